@@ -1,0 +1,1 @@
+// The headless back end: no window, no audio thread; tests and tools link it.
