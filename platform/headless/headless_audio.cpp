@@ -1,0 +1,89 @@
+#include "platform/headless/headless_audio.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/sound/audio_output.h"
+#include "platform/sound/direct_sound.h"
+#include "platform/sound/sound_mixer.h"
+
+struct AudioOutput {
+    SoundMixer* mixer;
+    int rate;
+};
+
+namespace {
+
+bool devicePresent = true;
+int deviceRate = 22050;
+std::vector<AudioOutput*> openOutputs;
+std::vector<std::string> eventLog;
+
+std::string describe(const SoundEvent& e, int rate) {
+    char line[200];
+    switch (e.kind) {
+    case SoundEventKind::DeviceCreated:
+        std::snprintf(line, sizeof line, "create device %d Hz", rate);
+        break;
+    case SoundEventKind::BufferCreated:
+        std::snprintf(line, sizeof line,
+                      "create buffer %d: %u ch, %u Hz, %u bytes/s, block %u, %u bit, %u bytes, "
+                      "caps 0x%x",
+                      e.buffer, unsigned{e.format->channels}, e.format->samplesPerSecond,
+                      e.format->bytesPerSecond, unsigned{e.format->blockAlign},
+                      unsigned{e.format->bitsPerSample}, e.bytes, e.caps);
+        break;
+    case SoundEventKind::Played:
+        std::snprintf(line, sizeof line, "play %d%s", e.buffer,
+                      (e.playFlags & DSBPLAY_LOOPING) ? " looping" : "");
+        break;
+    case SoundEventKind::Stopped:
+        std::snprintf(line, sizeof line, "stop %d", e.buffer);
+        break;
+    case SoundEventKind::BufferReleased:
+        std::snprintf(line, sizeof line, "release buffer %d", e.buffer);
+        break;
+    case SoundEventKind::DeviceReleased:
+        std::snprintf(line, sizeof line, "release device");
+        break;
+    }
+    return line;
+}
+
+}  // namespace
+
+AudioOutput* audioOutputOpen(SoundMixer* mixer, int* rate) {
+    if (!devicePresent) return nullptr;
+    auto* output = new AudioOutput{mixer, deviceRate};
+    openOutputs.push_back(output);
+    *rate = deviceRate;
+    return output;
+}
+
+void audioOutputClose(AudioOutput* output) {
+    openOutputs.erase(std::remove(openOutputs.begin(), openOutputs.end(), output),
+                      openOutputs.end());
+    delete output;
+}
+
+void audioOutputNote(AudioOutput* output, const SoundEvent& event) {
+    eventLog.push_back(describe(event, output->rate));
+}
+
+void headlessAudioSetDevice(bool present, int rate) {
+    devicePresent = present;
+    deviceRate = rate;
+}
+
+std::vector<std::int16_t> headlessAudioPull(int frames) {
+    if (openOutputs.empty() || frames <= 0) return {};
+    std::vector<std::int16_t> samples(2 * static_cast<std::size_t>(frames));
+    openOutputs.back()->mixer->mix(samples.data(), frames);
+    return samples;
+}
+
+std::vector<std::string> headlessAudioTakeLog() {
+    std::vector<std::string> taken;
+    taken.swap(eventLog);
+    return taken;
+}
