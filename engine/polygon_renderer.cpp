@@ -4,6 +4,9 @@
 
 #include "engine/face.h"
 #include "engine/filling_type.h"
+#include "engine/object3d.h"
+#include "engine/polygon.h"
+#include "engine/projection.h"
 #include "engine/real_to_int.h"
 #include "engine/renderer.h"
 #include "engine/tex_coord.h"
@@ -32,5 +35,31 @@ void drawScreenTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scre
         drawTexturedTriangle(top, mid, bot, face.texture);
     } else {
         drawFlatTriangle(top, mid, bot, face.colour);
+    }
+}
+
+void Object3D::drawPolygon(Polygon* polygon, int* generatedFlags) {
+    if (polygon->vertexCount < 3) return;
+    const Face& face = faces[polygon->faceId];
+    // The screen position of corner k: a model point through the per-draw projection cache, a
+    // clip-generated vertex projected anew each time.
+    const auto screenVertex = [&](int k) {
+        const int j = polygon->vertexIndices[k];
+        if (generatedFlags[k] != 0) {
+            Vec3 screen;
+            project(generatedVertices[j], screen);
+            return toScreenVertex(screen, polygon->texCoords[k]);
+        }
+        if (pointProjected[j] == 0) {
+            project(cameraPoints[j], screenPoints[j]);
+            pointProjected[j] = 1;
+        }
+        return toScreenVertex(screenPoints[j], polygon->texCoords[k]);
+    };
+    for (int i = 0; i + 2 < polygon->vertexCount; ++i) {
+        const ScreenVertex a = screenVertex(0);
+        const ScreenVertex b = screenVertex(i + 1);
+        const ScreenVertex c = screenVertex(i + 2);
+        drawScreenTriangle(a, b, c, face);
     }
 }
