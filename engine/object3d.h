@@ -16,7 +16,7 @@
 
 struct CollisionGrid;
 class LineReader;
-class TextureManager;
+struct TextureManager;
 
 // Most points, polygons, faces and BSP nodes of one model.
 constexpr int MAX_MODEL_COUNT = 2000;
