@@ -8,7 +8,7 @@
 #include "engine/vec3.h"
 
 struct Object3D;
-class TextureManager;
+struct TextureManager;
 
 class ObjectStore {
 public:

@@ -16,8 +16,18 @@ namespace {
 
 bool devicePresent = true;
 int deviceRate = 22050;
-std::vector<AudioOutput*> openOutputs;
-std::vector<std::string> eventLog;
+// Never destroyed: the sound manager, a global object of another file, is built before this
+// file's globals and releases its device at exit after they would be gone.
+template <typename T>
+union Immortal {
+    T value;
+    constexpr Immortal() : value() {}
+    ~Immortal() {}
+};
+constinit Immortal<std::vector<AudioOutput*>> openOutputsStorage;
+constinit Immortal<std::vector<std::string>> eventLogStorage;
+std::vector<AudioOutput*>& openOutputs = openOutputsStorage.value;
+std::vector<std::string>& eventLog = eventLogStorage.value;
 
 std::string describe(const SoundEvent& e, int rate) {
     char line[200];

@@ -5,3 +5,15 @@
 
 // Without files: no sound is ever added, so the engine's sound calls do nothing.
 SoundManager soundManager;
+
+#include "engine/door.h"
+#include "engine/object_store.h"
+#include "engine/viewer.h"
+#include "game/globals.h"
+
+// Empty: a tool or a test adds the models it needs.
+ObjectStore objectStore;
+// No door file is read.
+DoorList doorList;
+// As the game builds it, without a world: it moves nowhere until given one.
+Viewer viewer(baseMatrix, startPosition);
