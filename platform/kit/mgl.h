@@ -59,13 +59,17 @@ void MGL_drawLine(int x1, int y1, int x2, int y2);
 // Fills columns left to right − 1 and rows top to bottom − 1 in the current colour. Clipped.
 void MGL_fillRectangle(int left, int top, int right, int bottom);
 // A border of the given line width around the rectangle (right and bottom exclusive):
-// style 1 raised (light top-left, dark bottom-right), 0 sunk (the reverse).
+// style 1 raised (light top-left, dark bottom-right), 0 sunk (the reverse). Drawn inside the
+// rectangle in the two border colours below; the current colour is left as it is. Clipped.
 void MGL_drawBevelBorder(int left, int top, int right, int bottom, int style, int width);
+// The border colours, as indices of the game's palette: grey 204 and grey 102.
+constexpr int MGL_BEVEL_LIGHT = 172;
+constexpr int MGL_BEVEL_DARK = 86;
 // Copies the bitmap with its top-left corner at (x, y); pixel values are copied unchanged.
-// mode is the kit's raster operation; 0 replaces. Clipped.
+// mode is the kit's raster operation; 0 replaces (the only one the kit has). Clipped.
 void MGL_drawBitmap(MGL_dc* dc, int x, int y, const MGL_Bitmap* bitmap, int mode);
 // As MGL_drawBitmap, but source pixels of the transparent colour are skipped. transparentMode
-// 1 means the colour is that of the source. Clipped.
+// 1 means the colour is that of the source (the only mode the kit has). Clipped.
 void MGL_drawBitmapTransparent(MGL_dc* dc, int x, int y, const MGL_Bitmap* bitmap,
                                int transparent, int transparentMode);
 // The text's top-left corner at (x, y), in the current font and colour: glyph pixels only,
@@ -90,9 +94,14 @@ void MGL_unloadFont(MGL_font* font);
 // Makes the font the current surface's. 1 on success, 0 for a null font or no surface.
 int MGL_selectFont(MGL_font* font);
 
-// Brackets direct writes into the current surface's pixels. Nested calls are counted.
+// Brackets direct writes into the current surface's pixels. Nested calls are counted; an
+// unlock without a lock is ignored.
 void MGL_lockSurface();
 void MGL_unlockSurface();
+// How deep the surface is locked now, and how many MGL_lockSurface calls there were since the
+// process started (tests take differences).
+int MGL_lockDepth();
+long MGL_lockCount();
 
 // Result codes: the kit and framework record the code of their last failure.
 enum MGL_result {
