@@ -58,6 +58,3 @@ public:
     Sound* slots[MAX_SOUNDS] = {};
     int count = 0;
 };
-
-// The game's one sound manager: the first of the global objects, the last one destroyed.
-extern SoundManager soundManager;

@@ -28,7 +28,9 @@ TEST(SdlDiskAudio, APlayedSoundReachesTheOutputFile) {
     // A tenth of a second at the output's own rate, so the samples come out unchanged; no two
     // neighbours alike, nothing silent.
     std::vector<std::int16_t> values;
-    for (int i = 0; i < 4410; ++i) values.push_back(static_cast<std::int16_t>(1000 + (i * 37) % 20000));
+    for (int i = 0; i < 4410; ++i) {
+        values.push_back(static_cast<std::int16_t>(1000 + (i * 37) % 20000));
+    }
     folder.write("beep.wav", mono16File(44100, values));
     // Each sample comes out on both sides of a frame.
     std::vector<std::int16_t> stereo;
