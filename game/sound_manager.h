@@ -13,6 +13,8 @@ class Sound {
 public:
     // Loads the file into a new buffer; a file that cannot be loaded is fatal: "Sound not found!".
     Sound(IDirectSound* directSound, const char* fileName, std::uint32_t playFlags);
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
 
     // 1 when the file's samples are in a new buffer, else 0 (and no buffer is left behind).
     int loadWave(IDirectSound* directSound, const char* fileName);
@@ -56,6 +58,3 @@ public:
     Sound* slots[MAX_SOUNDS] = {};
     int count = 0;
 };
-
-// The game's one sound manager: the first of the global objects, the last one destroyed.
-extern SoundManager soundManager;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/headless/headless_runner.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/direct_sound.h"
 #include "platform/sound/sound_mixer.h"
@@ -10,6 +11,7 @@
 struct AudioOutput {
     SoundMixer* mixer;
     int rate;
+    std::uint64_t carried = 0;  // millionths of a frame not played yet
 };
 
 namespace {
@@ -78,6 +80,9 @@ void audioOutputClose(AudioOutput* output) {
 
 void audioOutputNote(AudioOutput* output, const SoundEvent& event) {
     eventLog.push_back(describe(event, output->rate));
+    const std::string number = std::to_string(event.buffer);
+    if (event.kind == SoundEventKind::Played) headlessLog("play sound " + number);
+    if (event.kind == SoundEventKind::Stopped) headlessLog("stop sound " + number);
 }
 
 void headlessAudioSetDevice(bool present, int rate) {
@@ -90,6 +95,15 @@ std::vector<std::int16_t> headlessAudioPull(int frames) {
     std::vector<std::int16_t> samples(2 * static_cast<std::size_t>(frames));
     openOutputs.back()->mixer->mix(samples.data(), frames);
     return samples;
+}
+
+void headlessAudioPlayFor(std::uint32_t microseconds) {
+    if (openOutputs.empty()) return;
+    AudioOutput* output = openOutputs.back();
+    const std::uint64_t due = output->carried + std::uint64_t{microseconds} * output->rate;
+    output->carried = due % 1000000;
+    std::vector<std::int16_t> discarded(2 * (due / 1000000));
+    output->mixer->mix(discarded.data(), static_cast<int>(due / 1000000));
 }
 
 std::vector<std::string> headlessAudioTakeLog() {
