@@ -2,8 +2,8 @@
 // the height of the floor found 30 below it, or (in the air during a jump) taken as proposed.
 #include "engine/collision_grid.h"
 #include "engine/object3d.h"
+#include "game/global_objects.h"
 #include "game/globals.h"
-#include "game/sound_manager.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 // nearer surface and costs the player energy when it passes close to the eye.
 #include <cmath>
 
+#include "engine/clipping.h"
 #include "engine/collision_grid.h"
 #include "engine/drawing_state.h"
 #include "engine/light_object.h"
 #include "engine/object3d.h"
-#include "engine/clipping.h"
 #include "engine/projection.h"
 #include "engine/viewer.h"
+#include "game/global_objects.h"
 #include "game/globals.h"
-#include "game/sound_manager.h"
 #include "platform/kit/mgl.h"
 #include "platform/random/game_random.h"
 

@@ -3,6 +3,11 @@
 // globals.cpp.
 #include "game/global_objects.h"
 
+#include "engine/door.h"
+#include "engine/object_store.h"
+#include "engine/viewer.h"
+#include "game/globals.h"
+
 // First, so that it is destroyed last: the device object of the default sound output.
 SoundManager soundManager;
 
@@ -18,3 +23,10 @@ FrameRing wrongAnimation("w", 14);
 
 // Then the texture list, the object store, the door list, the viewer and the question
 // catalogue.
+
+// Empty until the scene set-up adds the models, the placed objects and the player.
+ObjectStore objectStore;
+// Empty until the scene set-up reads the door file.
+DoorList doorList;
+// Copies baseMatrix and startPosition, which are constant-initialised; no world yet.
+Viewer viewer(baseMatrix, startPosition);

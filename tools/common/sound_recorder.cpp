@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/sound_manager.h"
+#include "game/global_objects.h"
 #include "platform/framework/active_window.h"
 #include "platform/headless/headless_audio.h"
 
