@@ -1,6 +1,6 @@
-// Models built in memory for renderer tests: an Object3D whose file does not exist (a failed,
-// empty model) is given points, polygons, faces and BSP nodes as the reader would allocate them,
-// and drawn from a viewer as the object store draws a model at the origin.
+// Models built in memory for the renderer's tests and benchmark: an Object3D whose file does not
+// exist (a failed, empty model) is given points, polygons, faces and BSP nodes as the reader
+// would allocate them, and drawn from a viewer as the object store draws a model at the origin.
 #pragma once
 
 #include <memory>

@@ -135,17 +135,6 @@ std::string modelName(const std::string& file) {
     return name.substr(0, MAX_MODEL_NAME);
 }
 
-// The game's palette: a 6 × 6 × 6 colour cube in entries 0 to 215, black above.
-void gamePalette(MGL_PaletteEntry (&palette)[256]) {
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j)
-            for (int k = 0; k < 6; ++k)
-                palette[36 * i + 6 * j + k] = MGL_PaletteEntry{static_cast<std::uint8_t>(i * 51),
-                                                               static_cast<std::uint8_t>(j * 51),
-                                                               static_cast<std::uint8_t>(k * 51), 0};
-    for (int index = 216; index < 256; ++index) palette[index] = MGL_PaletteEntry{0, 0, 0, 0};
-}
-
 bool writeDepth(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;

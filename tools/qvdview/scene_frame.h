@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/mat3.h"
@@ -11,6 +12,7 @@
 #include "engine/vec3.h"
 #include "engine/drawing_state.h"
 #include "game/globals.h"
+#include "platform/kit/mgl.h"
 
 // Black frame, depth 0.0 (infinitely far) and one free span per row.
 inline void clearWorldFrame() {
@@ -36,4 +38,15 @@ inline void drawModelAt(Object3D& model, const Mat3& view, const Vec3& eye, cons
     objectInViewer = origin;
     orientation.product(view, objectToViewer);
     model.drawBspTree(0);
+}
+
+// The game's palette: a 6 × 6 × 6 colour cube in entries 0 to 215, black above.
+inline void gamePalette(MGL_PaletteEntry (&palette)[256]) {
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            for (int k = 0; k < 6; ++k)
+                palette[36 * i + 6 * j + k] = MGL_PaletteEntry{static_cast<std::uint8_t>(i * 51),
+                                                               static_cast<std::uint8_t>(j * 51),
+                                                               static_cast<std::uint8_t>(k * 51), 0};
+    for (int index = 216; index < 256; ++index) palette[index] = MGL_PaletteEntry{0, 0, 0, 0};
 }
