@@ -327,12 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                  4},
         SpanCase{"full row", {}, 0, 639, {}, {}, 0},
         SpanCase{"one pixel", {{0, 639}}, 300, 300, {{300, 300}}, {{0, 299}, {301, 639}}, 2}),
-    [](const testing::TestParamInfo<SpanCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (ch == ' ') ch = '_';
-        return name;
-    });
+    caseName<SpanCase>);
 
 TEST_F(Rasteriser, FortiethSpanRecordIsTheLastOfARow) {
     // Each one-column cut splits the last free span: 39 cuts hand out records 1 to 39.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/span_buffer.h"
@@ -85,3 +86,12 @@ private:
     std::vector<std::uint8_t> pixels_;
     MGL_Bitmap bitmap_{};
 };
+
+// The test name of a table case: its name with blanks and commas as underscores.
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (ch == ' ' || ch == ',') ch = '_';
+    return name;
+}
