@@ -13,6 +13,7 @@
 #include "tests/headless/child_process.h"
 #include "tests/headless/tiny_font.h"
 #include "tests/support/temp_dir.h"
+#include "tests/window/xvfb.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xatom.h>
@@ -24,48 +25,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
-
-// An X server of the test's own on a free display number.
-class Xvfb {
-public:
-    Xvfb() {
-        if (!fs::exists("/usr/bin/Xvfb")) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-                  "1024x768x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        pollfd ready = {fds[0], POLLIN, 0};
-        std::string number;
-        while (poll(&ready, 1, 10000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        close(fds[0]);
-        if (!number.empty()) name_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
 
 // The game folder copied into the test's folder (the font of the build, or a small one).
 void copyGameFolder(const fs::path& to) {
@@ -209,6 +168,14 @@ protected:
         return false;
     }
 
+    // Enter in the start dialog: the game window.
+    Window openGameWindow() {
+        const Window dialog = findWindow("Orvan Start");
+        if (!dialog) return 0;
+        key(dialog, "Return");
+        return findWindow("Orvan");
+    }
+
     void expectClientArea(Window window, int width, int height) {
         XWindowAttributes attributes;
         ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
@@ -260,10 +227,7 @@ TEST_F(GameWindow, EscInTheStartDialogCancels) {
 }
 
 TEST_F(GameWindow, CloseBoxAsksAndYesEnds) {
-    const Window dialog = findWindow("Orvan Start");
-    ASSERT_NE(dialog, 0u) << game->errors();
-    key(dialog, "Return");
-    const Window window = findWindow("Orvan");
+    const Window window = openGameWindow();
     ASSERT_NE(window, 0u) << game->errors();
 
     requestClose(window);
@@ -280,10 +244,7 @@ TEST_F(GameWindow, CloseBoxAsksAndYesEnds) {
 }
 
 TEST_F(GameWindow, AltEnterSwitchesToFullScreenAndBack) {
-    const Window dialog = findWindow("Orvan Start");
-    ASSERT_NE(dialog, 0u) << game->errors();
-    key(dialog, "Return");
-    const Window window = findWindow("Orvan");
+    const Window window = openGameWindow();
     ASSERT_NE(window, 0u) << game->errors();
 
     key(window, "alt+Return");
