@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/kit/kit_decoders.h"
 #include "platform/kit/kit_files.h"
 #include "platform/kit/mgl.h"
 
@@ -11,9 +12,9 @@ constexpr std::size_t fileHeaderSize = 14;
 constexpr std::size_t infoHeaderSize = 40;  // the smallest header with the fields read here
 constexpr std::int64_t largestSide = 16384;
 
-// The bitmap of a file image, or null when the image is not an uncompressed 8-bit BMP or is
-// cut short (failure grBadFile) or memory runs out (grNoMem).
-MGL_Bitmap* decodeBmp(const std::vector<std::uint8_t>& file, bool loadPalette, int& failure) {
+}  // namespace
+
+MGL_Bitmap* kit::decodeBmp(const std::vector<std::uint8_t>& file, bool loadPalette, int& failure) {
     failure = grBadFile;
     using kit::read16;
     using kit::read32;
@@ -74,8 +75,6 @@ MGL_Bitmap* decodeBmp(const std::vector<std::uint8_t>& file, bool loadPalette, i
     return bitmap;
 }
 
-}  // namespace
-
 MGL_Bitmap* MGL_loadBitmapFile(const char* name, int loadPalette) {
     auto file = kit::readKitFile(name);
     if (!file) {
@@ -83,7 +82,7 @@ MGL_Bitmap* MGL_loadBitmapFile(const char* name, int loadPalette) {
         return nullptr;
     }
     int failure;
-    MGL_Bitmap* bitmap = decodeBmp(*file, loadPalette != 0, failure);
+    MGL_Bitmap* bitmap = kit::decodeBmp(*file, loadPalette != 0, failure);
     if (!bitmap) MGL_setResult(failure);
     return bitmap;
 }

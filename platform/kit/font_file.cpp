@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/kit/kit_decoders.h"
 #include "platform/kit/kit_files.h"
 #include "platform/kit/mgl.h"
 
@@ -27,9 +28,9 @@ constexpr std::size_t header2Size = 118;
 constexpr std::size_t header3Size = 148;
 constexpr int largestGlyphSide = 1024;
 
-// The font of a file image, or null when it is not a raster font of version 2.0 or 3.0, or any
-// glyph or table lies beyond its end.
-MGL_font* decodeFnt(std::vector<std::uint8_t>&& file) {
+}  // namespace
+
+MGL_font* kit::decodeFnt(std::vector<std::uint8_t>&& file) {
     using kit::read16;
     using kit::read32;
     const std::uint8_t* p = file.data();
@@ -70,6 +71,8 @@ MGL_font* decodeFnt(std::vector<std::uint8_t>&& file) {
     return font;
 }
 
+namespace {
+
 // The index of the glyph drawn for a character, or −1 when the font has none for it.
 int glyphIndex(const MGL_font* font, unsigned char c) {
     int code = c;
@@ -86,7 +89,7 @@ MGL_font* MGL_loadFontFile(const char* name) {
         MGL_setResult(grFontNotFound);
         return nullptr;
     }
-    MGL_font* font = decodeFnt(std::move(*file));
+    MGL_font* font = kit::decodeFnt(std::move(*file));
     if (!font) MGL_setResult(grBadFile);
     return font;
 }

@@ -44,6 +44,9 @@ struct MGL_dc {
 };
 
 // Surfaces. The framework makes the back buffer with MGL_createMemoryDC and makes it current.
+// A new surface is all 0, width bytes a row, colour 0, a 1 × 1 pen and no font; null (result
+// grInvalidMode or grNoMem) for a size outside 1 to 32768 or when memory runs out. Destroying
+// the current surface leaves no surface current.
 MGL_dc* MGL_createMemoryDC(int width, int height);
 void MGL_destroyDC(MGL_dc* dc);
 void MGL_makeCurrentDC(MGL_dc* dc);
@@ -73,7 +76,8 @@ void MGL_drawBitmap(MGL_dc* dc, int x, int y, const MGL_Bitmap* bitmap, int mode
 void MGL_drawBitmapTransparent(MGL_dc* dc, int x, int y, const MGL_Bitmap* bitmap,
                                int transparent, int transparentMode);
 // The text's top-left corner at (x, y), in the current font and colour: glyph pixels only,
-// nothing behind them. One byte a character (Windows-1252). Clipped.
+// nothing behind them. One byte a character (Windows-1252); a character the font lacks shows
+// the font's default glyph. Nothing without a font. Clipped.
 void MGL_drawTextAt(int x, int y, const char* text);
 // Width in pixels of the text in the current font (0 without a font).
 int MGL_textWidth(const char* text);
@@ -81,14 +85,16 @@ int MGL_textWidth(const char* text);
 int MGL_textHeight();
 
 // Windows BMP, 8 bits a pixel, uncompressed, bottom-up or top-down rows, loaded without any
-// display. Pixels stay palette indices. The file's palette is kept only when loadPalette is
-// nonzero. Looked up by the given name, then under BITMAPS/, FONTS/ and the folder named by
-// MGL_ROOT. Null for a missing, truncated, compressed or otherwise unreadable file.
+// display. Pixels stay palette indices, rows top-down, bytesPerLine = width. The file's
+// palette (256 entries, those the file lacks black) is kept only when loadPalette is nonzero.
+// Looked up by the given name, then BITMAPS/name and FONTS/name, then the same three under the
+// folder named by MGL_ROOT; a backslash counts as a folder separator. Null for a missing
+// (result grBitmapNotFound), truncated, compressed or otherwise unreadable file (grBadFile).
 MGL_Bitmap* MGL_loadBitmapFile(const char* name, int loadPalette);
 void MGL_freeBitmap(MGL_Bitmap* bitmap);
 
 // Windows raster font files (.fnt, versions 2.0 and 3.0), looked up as bitmaps are. Null for
-// anything else.
+// anything else, including a file cut short (result grFontNotFound or grBadFile).
 MGL_font* MGL_loadFontFile(const char* name);
 void MGL_unloadFont(MGL_font* font);
 // Makes the font the current surface's. 1 on success, 0 for a null font or no surface.

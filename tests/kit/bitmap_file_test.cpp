@@ -7,18 +7,10 @@
 #include <vector>
 
 #include "platform/kit/mgl.h"
+#include "tests/kit/little_endian.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-void put16(std::string& s, unsigned v) {
-    s.push_back(static_cast<char>(v));
-    s.push_back(static_cast<char>(v >> 8));
-}
-void put32(std::string& s, std::uint32_t v) {
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
 
 struct BmpSpec {
     int width = 3;

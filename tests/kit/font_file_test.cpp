@@ -5,20 +5,11 @@
 #include <vector>
 
 #include "platform/kit/mgl.h"
+#include "tests/kit/little_endian.h"
 #include "tests/kit/surface_picture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-void put8(std::string& s, unsigned v) { s.push_back(static_cast<char>(v)); }
-void put16(std::string& s, unsigned v) {
-    put8(s, v & 0xFF);
-    put8(s, (v >> 8) & 0xFF);
-}
-void put32(std::string& s, std::uint32_t v) {
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
 
 // One glyph: its rows, '#' for ink.
 using Glyph = std::vector<std::string>;
