@@ -38,8 +38,8 @@ constexpr Control CONTROLS[] = {
     {BACKGROUND_ID, ControlKind::Bitmap, 0, 0, 640, 480, "", true, 0},
     {1001, ControlKind::Static, 48, 40, 600, 96, "Orvan", true, 7},
     {1002, ControlKind::Static, 52, 112, 600, 136, "The Orvan Development Group", true, 3},
-    {BUTTON_START, ControlKind::Button, 56, 380, 296, 436, "Auf geht's ...", true, 0},
-    {BUTTON_CANCEL, ControlKind::Button, 344, 380, 584, 436, "Lieber doch nicht ...", true, 0},
+    {BUTTON_START, ControlKind::Button, 40, 380, 300, 436, "Auf geht's ...", true, 0},
+    {BUTTON_CANCEL, ControlKind::Button, 340, 380, 600, 436, "Lieber doch nicht ...", true, 0},
     // The framework's own controls, hidden: the mode list, colour depths, drivers, OpenGL and
     // window options.
     {100, ControlKind::List, 20, 150, 220, 300, "", false, 0},
