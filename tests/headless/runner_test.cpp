@@ -4,43 +4,25 @@
 #include <chrono>
 #include <filesystem>
 
-#include "tests/headless/child_process.h"
-#include "tests/headless/tiny_font.h"
+#include "tests/headless/game_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 
-const std::string RUNNER = ORVAN_BINARY_DIR "/orvan-headless";
-
-struct RunResult {
-    int exitCode;
-    std::string log;
-    std::string errors;
-};
-
-// A game folder with a font, the script written into it, and the runner run there.
+// A folder with only a font: the runner's own behaviour, whatever the game's data.
 class Runner : public ::testing::Test {
 protected:
     void SetUp() override { dir.write("Ncen22b.fnt", tinyFontFile()); }
-
-    RunResult run(const std::string& script, std::vector<std::string> options = {}) {
-        dir.write("run.txt", script);
-        std::vector<std::string> argv = {RUNNER, "--log", "log.txt"};
-        argv.insert(argv.end(), options.begin(), options.end());
-        argv.push_back("run.txt");
-        ChildProcess child(argv, dir.path());
-        const int code = child.wait(20s);
-        return {code, dir.read("log.txt"), child.errors()};
+    GameRun run(const std::string& script, const std::vector<std::string>& options = {}) {
+        return runGame(dir.path(), script, options);
     }
-
     ScopedTempDir dir;
 };
 
 TEST_F(Runner, CancelInTheStartDialogEndsWithZeroBeforeAnyMode) {
     std::filesystem::remove(dir.path() / "Ncen22b.fnt");  // would be fatal if it were loaded
-    const RunResult result = run("dialog cancel\n");
+    const GameRun result = run("dialog cancel\n");
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.log, "0 dialog cancel\n");
     EXPECT_EQ(result.errors, "");
@@ -48,20 +30,20 @@ TEST_F(Runner, CancelInTheStartDialogEndsWithZeroBeforeAnyMode) {
 
 TEST_F(Runner, MissingFontIsFatalAfterTheWindowOpened) {
     std::filesystem::remove(dir.path() / "Ncen22b.fnt");
-    const RunResult result = run("5 end\n");
+    const GameRun result = run("5 end\n");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.errors.find("Font not found!"), std::string::npos) << result.errors;
     EXPECT_EQ(result.log, "0 dialog start\n0 window open 640x480\n");
 }
 
 TEST_F(Runner, EscEndsTheGameWithZero) {
-    const RunResult result = run("3 press esc\n");
+    const GameRun result = run("3 press esc\n");
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.log, "0 dialog start\n0 window open 640x480\n3 window closed\n");
 }
 
 TEST_F(Runner, CloseBoxInTheWindowAndInFullScreen) {
-    const RunResult result = run("2 close no\n3 altenter\n4 close yes\n5 altenter\n6 close yes\n9 end\n");
+    const GameRun result = run("2 close no\n3 altenter\n4 close yes\n5 altenter\n6 close yes\n9 end\n");
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.log,
               "0 dialog start\n0 window open 640x480\n2 close no\n3 full screen\n"
@@ -92,10 +74,18 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
         {"dialog start\n", {}, "headless: the script ends at iteration 0 and the game is still running"},
     };
     for (const Case& c : cases) {
-        const RunResult result = run(c.script, c.options);
+        const GameRun result = run(c.script, c.options);
         EXPECT_EQ(result.exitCode, 1) << c.script;
         EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
     }
+}
+
+TEST(GameFolder, RunsHeadlessAndEscEndsIt) {
+    ScopedTempDir dir;
+    copyGameFolder(dir.path());
+    const GameRun result = runGame(dir.path(), "2 capture first.png\n3 press esc\n");
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(dir.read("first.png").substr(1, 3), "PNG");
 }
 
 }  // namespace

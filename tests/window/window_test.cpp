@@ -10,8 +10,7 @@
 #include <thread>
 
 #include "platform/framework/start_dialog.h"
-#include "tests/headless/child_process.h"
-#include "tests/headless/tiny_font.h"
+#include "tests/headless/game_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/window/xvfb.h"
 
@@ -25,19 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
-
-// The game folder copied into the test's folder (the font of the build, or a small one).
-void copyGameFolder(const fs::path& to) {
-    for (const auto& entry : fs::directory_iterator(ORVAN_GAME_DIR)) {
-        if (entry.is_regular_file()) {
-            fs::copy_file(entry.path(), to / entry.path().filename(),
-                          fs::copy_options::overwrite_existing);
-        }
-    }
-    if (!fs::exists(to / "Ncen22b.fnt")) {
-        std::ofstream(to / "Ncen22b.fnt", std::ios::binary) << tinyFontFile();
-    }
-}
 
 class GameWindow : public ::testing::Test {
 protected:
