@@ -3,7 +3,8 @@
 // globals.cpp.
 #include "game/global_objects.h"
 
-// The sound manager comes first.
+// First, so that it is destroyed last: the device object of the default sound output.
+SoundManager soundManager;
 
 TextScroller introScroller(20000, 5, 0);
 TextScroller extroScroller(20000, 5, 1);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "game/frame_ring.h"
+#include "game/sound_manager.h"
 #include "game/text_scroller.h"
 
+extern SoundManager soundManager;
 extern TextScroller introScroller;
 extern TextScroller extroScroller;
 extern TextScroller gameOverScroller;

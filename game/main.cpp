@@ -39,7 +39,7 @@ int main(int /*argc*/, char** /*argv*/) {
     setUpDisplay();
     setUpScene();
     introScroller.openScroller("intro.qvd", &screenAnimation);
-    // Sound 9 (the gong) plays here through the sound manager.
+    soundManager.playSound(9);
 
     resetFloatingPoint();
     frameworkRunMainLoop();

@@ -14,6 +14,7 @@
 #include "platform/framework/active_window.h"
 #include "platform/framework/framework_backend.h"
 #include "platform/framework/start_dialog.h"
+#include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/headless/headless_script.h"
 #include "platform/kit/png_writer.h"
@@ -293,5 +294,6 @@ void backendEndIteration() {
         headlessLog("capture " + file);
     }
     runner().pendingCaptures.clear();
+    headlessAudioPlayFor(runner().clockStep);
     ++runner().iterationsDone;
 }
