@@ -3,12 +3,23 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 
 #include "tests/headless/game_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+
+// The log without its sound lines: what the framework and the runner did.
+std::string windowLines(const std::string& log) {
+    std::istringstream lines(log);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" sound ") == std::string::npos) kept += line + "\n";
+    }
+    return kept;
+}
 
 // A folder with only a font: the runner's own behaviour, whatever the game's data.
 class Runner : public ::testing::Test {
@@ -24,7 +35,7 @@ TEST_F(Runner, CancelInTheStartDialogEndsWithZeroBeforeAnyMode) {
     std::filesystem::remove(dir.path() / "Ncen22b.fnt");  // would be fatal if it were loaded
     const GameRun result = run("dialog cancel\n");
     EXPECT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_EQ(result.log, "0 dialog cancel\n");
+    EXPECT_EQ(windowLines(result.log), "0 dialog cancel\n");
     EXPECT_EQ(result.errors, "");
 }
 
@@ -33,19 +44,19 @@ TEST_F(Runner, MissingFontIsFatalAfterTheWindowOpened) {
     const GameRun result = run("5 end\n");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.errors.find("Font not found!"), std::string::npos) << result.errors;
-    EXPECT_EQ(result.log, "0 dialog start\n0 window open 640x480\n");
+    EXPECT_EQ(windowLines(result.log), "0 dialog start\n0 window open 640x480\n");
 }
 
 TEST_F(Runner, EscEndsTheGameWithZero) {
     const GameRun result = run("3 press esc\n");
     EXPECT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_EQ(result.log, "0 dialog start\n0 window open 640x480\n3 window closed\n");
+    EXPECT_EQ(windowLines(result.log), "0 dialog start\n0 window open 640x480\n3 window closed\n");
 }
 
 TEST_F(Runner, CloseBoxInTheWindowAndInFullScreen) {
     const GameRun result = run("2 close no\n3 altenter\n4 close yes\n5 altenter\n6 close yes\n9 end\n");
     EXPECT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_EQ(result.log,
+    EXPECT_EQ(windowLines(result.log),
               "0 dialog start\n0 window open 640x480\n2 close no\n3 full screen\n"
               "4 close ignored\n5 window\n6 close yes\n6 window closed\n");
 }
