@@ -21,10 +21,11 @@ std::string windowLines(const std::string& log) {
     return kept;
 }
 
-// A folder with only a font: the runner's own behaviour, whatever the game's data.
+// A copy of the game folder. The scripts leave the intro screen with Space before Esc ends
+// the game.
 class Runner : public ::testing::Test {
 protected:
-    void SetUp() override { dir.write("Ncen22b.fnt", tinyFontFile()); }
+    void SetUp() override { copyGameFolder(dir.path()); }
     GameRun run(const std::string& script, const std::vector<std::string>& options = {}) {
         return runGame(dir.path(), script, options);
     }
@@ -48,7 +49,7 @@ TEST_F(Runner, MissingFontIsFatalAfterTheWindowOpened) {
 }
 
 TEST_F(Runner, EscEndsTheGameWithZero) {
-    const GameRun result = run("3 press esc\n");
+    const GameRun result = run("2 press space\n3 press esc\n");
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(windowLines(result.log), "0 dialog start\n0 window open 640x480\n3 window closed\n");
 }
@@ -62,11 +63,14 @@ TEST_F(Runner, CloseBoxInTheWindowAndInFullScreen) {
 }
 
 TEST_F(Runner, SameScriptStepAndSeedGiveTheSameFrames) {
-    const std::string script = "2 capture a.png\n4 altenter\n5 capture b.png\n6 press esc\n";
+    const std::string script =
+        "2 capture a.png\n3 press space\n4 hold up 12\n8 capture b.png\n10 altenter\n"
+        "12 capture c.png\n14 press esc\n";
+    auto frames = [&] { return dir.read("a.png") + dir.read("b.png") + dir.read("c.png"); };
     ASSERT_EQ(run(script, {"--step", "20000", "--seed", "7"}).exitCode, 0);
-    const std::string first = dir.read("a.png") + dir.read("b.png");
+    const std::string first = frames();
     ASSERT_EQ(run(script, {"--step", "20000", "--seed", "7"}).exitCode, 0);
-    const std::string second = dir.read("a.png") + dir.read("b.png");
+    const std::string second = frames();
     ASSERT_GT(first.size(), 100u);
     EXPECT_EQ(first.substr(1, 3), "PNG");
     EXPECT_EQ(first, second);
@@ -89,14 +93,6 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
         EXPECT_EQ(result.exitCode, 1) << c.script;
         EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
     }
-}
-
-TEST(GameFolder, RunsHeadlessAndEscEndsIt) {
-    ScopedTempDir dir;
-    copyGameFolder(dir.path());
-    const GameRun result = runGame(dir.path(), "2 capture first.png\n3 press esc\n");
-    EXPECT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_EQ(dir.read("first.png").substr(1, 3), "PNG");
 }
 
 }  // namespace

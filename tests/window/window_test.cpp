@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "platform/framework/start_dialog.h"
@@ -92,11 +93,14 @@ protected:
         return 0;
     }
 
+    // Types the keys (xdotool names, separated by spaces) into the window.
     void key(Window window, const char* keys) {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
         XSync(display, False);
-        ChildProcess xdotool({"/usr/bin/xdotool", "key", keys}, dir.path(),
-                             {"DISPLAY=" + server.name()});
+        std::vector<std::string> argv = {"/usr/bin/xdotool", "key"};
+        std::istringstream names(keys);
+        for (std::string name; names >> name;) argv.push_back(name);
+        ChildProcess xdotool(argv, dir.path(), {"DISPLAY=" + server.name()});
         ASSERT_EQ(xdotool.wait(10s), 0) << keys;
     }
 
@@ -225,7 +229,8 @@ TEST_F(GameWindow, StartDialogShowsItsBitmapEnterOpensTheGameEscEnds) {
     EXPECT_TRUE(shows(window, std::vector<std::uint32_t>(640 * 480, 0), 640, 480))
         << "the first frames are black";
 
-    EXPECT_TRUE(keyUntil(window, "Escape", [&] { return endsWith(0); })) << game->errors();
+    // Space leaves the intro screen; Esc ends the game.
+    EXPECT_TRUE(keyUntil(window, "space Escape", [&] { return endsWith(0); })) << game->errors();
 }
 
 TEST_F(GameWindow, EscInTheStartDialogCancels) {
