@@ -1,9 +1,9 @@
 // The headless back end: no window and no waiting. A script says what happens in which loop
 // iteration; the clock moves by a fixed step per iteration; frames are kept for capture.
-#include <cstdio>
-#include <cstring>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -49,6 +49,7 @@ Runner& runner() {
     static Runner* state = new Runner;
     return *state;
 }
+
 int windowHandleTarget = 0;  // the headless window's handle points here
 
 [[noreturn]] void fail(const std::string& message) {
