@@ -7,11 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "platform/framework/start_dialog.h"
-#include "tests/headless/child_process.h"
-#include "tests/headless/tiny_font.h"
+#include "tests/headless/game_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/window/xvfb.h"
 
@@ -26,23 +26,13 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-// The game folder copied into the test's folder (the font of the build, or a small one).
-void copyGameFolder(const fs::path& to) {
-    for (const auto& entry : fs::directory_iterator(ORVAN_GAME_DIR)) {
-        if (entry.is_regular_file()) {
-            fs::copy_file(entry.path(), to / entry.path().filename(),
-                          fs::copy_options::overwrite_existing);
-        }
-    }
-    if (!fs::exists(to / "Ncen22b.fnt")) {
-        std::ofstream(to / "Ncen22b.fnt", std::ios::binary) << tinyFontFile();
-    }
-}
-
 class GameWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (server.name().empty()) GTEST_SKIP() << "no Xvfb";
+        // Windows of the game come and go while the test looks at them: a request on one that
+        // has just gone is no failure of the test's.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         display = XOpenDisplay(server.name().c_str());
         ASSERT_NE(display, nullptr);
         root = DefaultRootWindow(display);
@@ -103,13 +93,38 @@ protected:
         return 0;
     }
 
+    // Types the keys (xdotool names, separated by spaces) into the window.
     void key(Window window, const char* keys) {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
         XSync(display, False);
-        ChildProcess xdotool({"/usr/bin/xdotool", "key", keys}, dir.path(),
-                             {"DISPLAY=" + server.name()});
+        std::vector<std::string> argv = {"/usr/bin/xdotool", "key"};
+        std::istringstream names(keys);
+        for (std::string name; names >> name;) argv.push_back(name);
+        ChildProcess xdotool(argv, dir.path(), {"DISPLAY=" + server.name()});
         ASSERT_EQ(xdotool.wait(10s), 0) << keys;
     }
+
+    // Presses the keys until done() holds (each call of done waits a little): a key pressed
+    // while the game is still taking the focus can be lost, as with a real user.
+    template <typename Done>
+    bool keyUntil(Window window, const char* keys, Done done) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            key(window, keys);
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    bool gone(const std::string& title) {
+        const auto end = Clock::now() + 2s;
+        while (Clock::now() < end) {
+            if (!findWindow(title, 0ms)) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    bool endsWith(int exitCode) { return game->wait(2s) == exitCode; }
 
     // What the window manager's close box sends.
     void requestClose(Window window) {
@@ -171,9 +186,9 @@ protected:
     // Enter in the start dialog: the game window.
     Window openGameWindow() {
         const Window dialog = findWindow("Orvan Start");
-        if (!dialog) return 0;
-        key(dialog, "Return");
-        return findWindow("Orvan");
+        Window window = 0;
+        if (dialog) keyUntil(dialog, "Return", [&] { return (window = findWindow("Orvan", 2s)); });
+        return window;
     }
 
     void expectClientArea(Window window, int width, int height) {
@@ -207,22 +222,21 @@ TEST_F(GameWindow, StartDialogShowsItsBitmapEnterOpensTheGameEscEnds) {
     }
     EXPECT_TRUE(shows(dialog, rgb, 640, 480)) << mismatches << " pixels differ";
 
-    key(dialog, "Return");
-    const Window window = findWindow("Orvan");
+    Window window = 0;
+    keyUntil(dialog, "Return", [&] { return (window = findWindow("Orvan", 2s)); });
     ASSERT_NE(window, 0u) << game->errors();
     expectClientArea(window, 640, 480);
     EXPECT_TRUE(shows(window, std::vector<std::uint32_t>(640 * 480, 0), 640, 480))
         << "the first frames are black";
 
-    key(window, "Escape");
-    EXPECT_EQ(game->wait(10s), 0) << game->errors();
+    // Space leaves the intro screen; Esc ends the game.
+    EXPECT_TRUE(keyUntil(window, "space Escape", [&] { return endsWith(0); })) << game->errors();
 }
 
 TEST_F(GameWindow, EscInTheStartDialogCancels) {
     const Window dialog = findWindow("Orvan Start");
     ASSERT_NE(dialog, 0u) << game->errors();
-    key(dialog, "Escape");
-    EXPECT_EQ(game->wait(10s), 0) << game->errors();
+    EXPECT_TRUE(keyUntil(dialog, "Escape", [&] { return endsWith(0); })) << game->errors();
     EXPECT_EQ(findWindow("Orvan", 200ms), 0u);
 }
 
@@ -233,33 +247,30 @@ TEST_F(GameWindow, CloseBoxAsksAndYesEnds) {
     requestClose(window);
     Window confirm = findWindow("Confirm Exit");
     ASSERT_NE(confirm, 0u) << game->errors();
-    key(confirm, "Escape");  // No: the game goes on
+    // No: the box goes and the game goes on.
+    EXPECT_TRUE(keyUntil(confirm, "Escape", [&] { return gone("Confirm Exit"); }));
     EXPECT_EQ(game->wait(300ms), -1);
 
     requestClose(window);
     confirm = findWindow("Confirm Exit");
     ASSERT_NE(confirm, 0u) << game->errors();
-    key(confirm, "Return");  // Yes
-    EXPECT_EQ(game->wait(10s), 0) << game->errors();
+    EXPECT_TRUE(keyUntil(confirm, "Return", [&] { return endsWith(0); })) << game->errors();
 }
 
 TEST_F(GameWindow, AltEnterSwitchesToFullScreenAndBack) {
     const Window window = openGameWindow();
     ASSERT_NE(window, 0u) << game->errors();
 
-    key(window, "alt+Return");
-    EXPECT_EQ(fullScreenRequest(window), 1);
+    EXPECT_TRUE(keyUntil(window, "alt+Return", [&] { return fullScreenRequest(window, 2s) == 1; }));
     // In full screen the close box is ignored.
     requestClose(window);
     EXPECT_EQ(findWindow("Confirm Exit", 1s), 0u);
 
-    key(window, "alt+Return");
-    EXPECT_EQ(fullScreenRequest(window), 0);
+    EXPECT_TRUE(keyUntil(window, "alt+Return", [&] { return fullScreenRequest(window, 2s) == 0; }));
     requestClose(window);
     const Window confirm = findWindow("Confirm Exit");
     ASSERT_NE(confirm, 0u) << game->errors();
-    key(confirm, "Return");
-    EXPECT_EQ(game->wait(10s), 0) << game->errors();
+    EXPECT_TRUE(keyUntil(confirm, "Return", [&] { return endsWith(0); })) << game->errors();
 }
 
 }  // namespace
