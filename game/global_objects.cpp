@@ -5,6 +5,7 @@
 
 #include "engine/door.h"
 #include "engine/object_store.h"
+#include "engine/texture_manager.h"
 #include "engine/viewer.h"
 #include "game/globals.h"
 
@@ -24,6 +25,8 @@ FrameRing wrongAnimation("w", 14);
 // Then the texture list, the object store, the door list, the viewer and the question
 // catalogue.
 
+// Empty until the scene set-up's models declare their textures.
+TextureManager textureManager(TEXTURE_LIST_CAPACITY);
 // Empty until the scene set-up adds the models, the placed objects and the player.
 ObjectStore objectStore;
 // Empty until the scene set-up reads the door file.
