@@ -24,7 +24,8 @@ constinit const Mat3 baseMatrix(-1.0f, 0.0f, 0.0f, 0.0f, -aspectWidth / aspectHe
                       1.0f);
 Mat3 inverseBaseMatrix;
 constinit Mat3 placementOrientation(1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f);
-constinit const float jumpRadius = static_cast<float>((1.0 / std::sqrt(2.0)) * 176.0);
+// 1.4142135623730951 is sqrt(2.0) to the last bit; clang has no constant std::sqrt.
+constinit const float jumpRadius = static_cast<float>((1.0 / 1.4142135623730951) * 176.0);
 Vec3 jumpPathForward[9];
 Vec3 jumpPathBack[9];
 Vec3 jumpPathLeft[9];

@@ -44,6 +44,9 @@ struct MGL_dc {
 };
 
 // Surfaces. The framework makes the back buffer with MGL_createMemoryDC and makes it current.
+// A new surface is all 0, width bytes a row, colour 0, a 1 × 1 pen and no font; null (result
+// grInvalidMode or grNoMem) for a size outside 1 to 32768 or when memory runs out. Destroying
+// the current surface leaves no surface current.
 MGL_dc* MGL_createMemoryDC(int width, int height);
 void MGL_destroyDC(MGL_dc* dc);
 void MGL_makeCurrentDC(MGL_dc* dc);
@@ -59,17 +62,22 @@ void MGL_drawLine(int x1, int y1, int x2, int y2);
 // Fills columns left to right − 1 and rows top to bottom − 1 in the current colour. Clipped.
 void MGL_fillRectangle(int left, int top, int right, int bottom);
 // A border of the given line width around the rectangle (right and bottom exclusive):
-// style 1 raised (light top-left, dark bottom-right), 0 sunk (the reverse).
+// style 1 raised (light top-left, dark bottom-right), 0 sunk (the reverse). Drawn inside the
+// rectangle in the two border colours below; the current colour is left as it is. Clipped.
 void MGL_drawBevelBorder(int left, int top, int right, int bottom, int style, int width);
+// The border colours, as indices of the game's palette: grey 204 and grey 102.
+constexpr int MGL_BEVEL_LIGHT = 172;
+constexpr int MGL_BEVEL_DARK = 86;
 // Copies the bitmap with its top-left corner at (x, y); pixel values are copied unchanged.
-// mode is the kit's raster operation; 0 replaces. Clipped.
+// mode is the kit's raster operation; 0 replaces (the only one the kit has). Clipped.
 void MGL_drawBitmap(MGL_dc* dc, int x, int y, const MGL_Bitmap* bitmap, int mode);
 // As MGL_drawBitmap, but source pixels of the transparent colour are skipped. transparentMode
-// 1 means the colour is that of the source. Clipped.
+// 1 means the colour is that of the source (the only mode the kit has). Clipped.
 void MGL_drawBitmapTransparent(MGL_dc* dc, int x, int y, const MGL_Bitmap* bitmap,
                                int transparent, int transparentMode);
 // The text's top-left corner at (x, y), in the current font and colour: glyph pixels only,
-// nothing behind them. One byte a character (Windows-1252). Clipped.
+// nothing behind them. One byte a character (Windows-1252); a character the font lacks shows
+// the font's default glyph. Nothing without a font. Clipped.
 void MGL_drawTextAt(int x, int y, const char* text);
 // Width in pixels of the text in the current font (0 without a font).
 int MGL_textWidth(const char* text);
@@ -77,22 +85,29 @@ int MGL_textWidth(const char* text);
 int MGL_textHeight();
 
 // Windows BMP, 8 bits a pixel, uncompressed, bottom-up or top-down rows, loaded without any
-// display. Pixels stay palette indices. The file's palette is kept only when loadPalette is
-// nonzero. Looked up by the given name, then under BITMAPS/, FONTS/ and the folder named by
-// MGL_ROOT. Null for a missing, truncated, compressed or otherwise unreadable file.
+// display. Pixels stay palette indices, rows top-down, bytesPerLine = width. The file's
+// palette (256 entries, those the file lacks black) is kept only when loadPalette is nonzero.
+// Looked up by the given name, then BITMAPS/name and FONTS/name, then the same three under the
+// folder named by MGL_ROOT; a backslash counts as a folder separator. Null for a missing
+// (result grBitmapNotFound), truncated, compressed or otherwise unreadable file (grBadFile).
 MGL_Bitmap* MGL_loadBitmapFile(const char* name, int loadPalette);
 void MGL_freeBitmap(MGL_Bitmap* bitmap);
 
 // Windows raster font files (.fnt, versions 2.0 and 3.0), looked up as bitmaps are. Null for
-// anything else.
+// anything else, including a file cut short (result grFontNotFound or grBadFile).
 MGL_font* MGL_loadFontFile(const char* name);
 void MGL_unloadFont(MGL_font* font);
 // Makes the font the current surface's. 1 on success, 0 for a null font or no surface.
 int MGL_selectFont(MGL_font* font);
 
-// Brackets direct writes into the current surface's pixels. Nested calls are counted.
+// Brackets direct writes into the current surface's pixels. Nested calls are counted; an
+// unlock without a lock is ignored.
 void MGL_lockSurface();
 void MGL_unlockSurface();
+// How deep the surface is locked now, and how many MGL_lockSurface calls there were since the
+// process started (tests take differences).
+int MGL_lockDepth();
+long MGL_lockCount();
 
 // Result codes: the kit and framework record the code of their last failure.
 enum MGL_result {

@@ -1,0 +1,13 @@
+// Writes 8-bit frames as indexed PNG files (frame capture, model viewers, test output).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/kit/mgl.h"
+
+// Writes an 8-bit indexed PNG: width × height pixels read row by row from pixels, stride bytes
+// apart; the pixel values are the colour indices, and the 256 entries of palette256 become the
+// file's palette (red, green, blue; the reserved byte is dropped). False when the file cannot
+// be written or the size is not positive.
+bool writeIndexedPng(const char* path, const std::uint8_t* pixels, int width, int height,
+                     int stride, const MGL_PaletteEntry* palette256);
