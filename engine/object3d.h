@@ -72,6 +72,18 @@ struct Object3D {
     // The other fields keep their values.
     void release();
 
+    // The renderer (bsp_traversal.cpp, clipping.cpp, polygon_renderer.cpp). drawBspTree draws
+    // the subtree below a node, front to back; callers pass 0, the root, after setting the
+    // per-object drawing globals and clearing pointTransformed and pointProjected. A model that
+    // failed to load, or has no tree, draws nothing.
+    void drawBspTree(int node);
+    // Clips in against one frustum plane (clipping.h) into out. The flag arrays tell which
+    // corners index generatedVertices; inGenerated is null for a model polygon.
+    void clipPolygon(Polygon* in, int* inGenerated, Polygon* out, int* outGenerated, int plane);
+    // Projects a clipped polygon and draws it as the fan (0, 1, 2), (0, 2, 3), ... of screen
+    // triangles, each with the rasteriser of its face's filling type.
+    void drawPolygon(Polygon* polygon, int* generatedFlags);
+
     // 1 when a line beginning with keyword was read (after going back to the start of the file
     // when rewind is nonzero); the stream stands after that line. 0 otherwise.
     int findKeyword(LineReader& stream, const char* keyword, int rewind);

@@ -1,0 +1,42 @@
+// The two edge walkers shared by both triangle rasterisers, their segment set-up, the triangle
+// set-up and the step from one row to the next.
+//
+// A triangle's corners come sorted by row (top, mid, bot). Its long side runs from top to bot,
+// its other side has two segments, top to mid and mid to bot. Each walker lists the corners of
+// its side from the bottom (index 0) up; `segment` is the index of the current segment's upper
+// corner, 0 when the side is finished.
+#pragma once
+
+#include "engine/screen_vertex.h"
+
+struct EdgeWalker {
+    const ScreenVertex* vertices[3] = {nullptr, nullptr, nullptr};
+    int segment = 0;
+    int rowsLeft = 0;
+    float x = 0.0f;
+    float xStep = 0.0f;
+    float uOverZ = 0.0f;
+    float uOverZStep = 0.0f;
+    float vOverZ = 0.0f;
+    float vOverZStep = 0.0f;
+    float oneOverZ = 0.0f;
+    float oneOverZStep = 0.0f;
+};
+
+extern EdgeWalker leftEdge;
+extern EdgeWalker rightEdge;
+
+// Set up the current segment of leftEdge / rightEdge. Result: its height in rows; 0 when it has
+// no height, and then the walker is left unchanged.
+int nextLeftEdge();
+int nextRightEdge();
+
+// Triangle set-up: chooses the long side by the sign of the integer area and sets up both
+// sides. Returns 0, having locked nothing, for a triangle of zero area or without height;
+// otherwise locks the surface and returns 1.
+int startTriangle(const ScreenVertex* top, const ScreenVertex* mid, const ScreenVertex* bot);
+
+// End of a row: both walkers move one row down (with the texture terms when withTexture is
+// set; the flat rasteriser needs only x and 1/z). Returns 1 while rows remain; when the
+// triangle is finished it unlocks the surface and returns 0.
+int endRow(bool withTexture);

@@ -1,0 +1,108 @@
+// The model viewer as a user runs it: a model file in, a frame, a depth buffer and the span
+// count out; clear refusals for bad arguments and unreadable models.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    std::string output;
+};
+
+ToolRun qvdview(const std::string& arguments) {
+    const std::string command =
+        std::string(ORVAN_BINARY_DIR) + "/qvdview " + arguments + " > out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in("out.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+std::vector<float> readDepth(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> depth(bytes.size() / 4);
+    for (std::size_t i = 0; i < depth.size(); ++i) {
+        std::uint32_t bits = 0;
+        for (int b = 0; b < 4; ++b)
+            bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[4 * i + b])) << (8 * b);
+        std::memcpy(&depth[i], &bits, 4);
+    }
+    return depth;
+}
+
+class Qvdview : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy_file(sourcePath("tests/engine/fixtures/models/triangle.qvd"),
+                                   dir.path() / "triangle.qvd");
+    }
+    ScopedTempDir dir;
+};
+
+TEST_F(Qvdview, DrawsTheModelAndWritesFrameAndDepth) {
+    // Looking straight down from 20 above the floor triangle (0,0,0), (10,0,0), (0,0,10).
+    const ToolRun run = qvdview("--view 1 0 0 0 0 -1 0 1 0 --eye 0 20 0 --out frame.png "
+                            "--depth depth.bin triangle.qvd");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, "most span records in one row: 1 of 40 (row 0)\n");
+
+    const std::string png = dir.read("frame.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+
+    const std::vector<float> depth = readDepth("depth.bin");
+    ASSERT_EQ(depth.size(), 640u * 480u);
+    // The triangle's corners land at (320, 240), (480, 240) and (320, 360), at depth 1/20.
+    EXPECT_EQ(depth[250 * 640 + 330], 0.05f);
+    EXPECT_EQ(depth[250 * 640 + 310], 0.0f);
+    EXPECT_EQ(depth[230 * 640 + 330], 0.0f);
+    EXPECT_EQ(depth[350 * 640 + 470], 0.0f);
+}
+
+TEST_F(Qvdview, PlacementMovesTheModel) {
+    const ToolRun run = qvdview("--view 1 0 0 0 0 -1 0 1 0 --eye 0 20 0 --depth depth.bin "
+                            "triangle.qvd --at -10 0 -10");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<float> depth = readDepth("depth.bin");
+    ASSERT_EQ(depth.size(), 640u * 480u);
+    EXPECT_EQ(depth[250 * 640 + 330], 0.0f);
+    EXPECT_EQ(depth[130 * 640 + 170], 0.05f);  // now around (160, 120) to (320, 240)
+}
+
+TEST_F(Qvdview, RefusesBadArgumentsAndUnreadableModels) {
+    struct Case {
+        const char* arguments;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"triangle.qvd", 2, "--eye is required"},
+        {"--eye 0 0", 2, "--eye needs 3 numbers"},
+        {"--eye 0 0 x triangle.qvd", 2, "not a number"},
+        {"--eye 0 0 0", 2, "no MODEL given"},
+        {"--at 1 2 3 --eye 0 0 0 triangle.qvd", 2, "must follow a MODEL"},
+        {"--turn 400 --eye 0 0 0 triangle.qvd", 2, "whole degrees"},
+        {"--frobnicate --eye 0 0 0 triangle.qvd", 2, "unknown option"},
+        {"--eye 0 0 0 missing.qvd", 1, "cannot read the model file missing.qvd"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = qvdview(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << ": " << run.output;
+    }
+}
+
+}  // namespace

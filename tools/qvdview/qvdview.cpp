@@ -1,0 +1,212 @@
+// qvdview: draws model files as one frame of the 3D world and writes the frame and the depth
+// buffer.
+//
+//   qvdview [--turn A] [--tilt P] [--view m00 m01 ... m22] --eye X Y Z [--out FRAME.png]
+//           [--depth DEPTH.bin] MODEL [--at X Y Z] [--orientation m00 ... m22] [MODEL ...]
+//
+// The frame, depth and span buffers are cleared as at the start of a world frame; then each
+// model is drawn in the order given, at its placement (the identity and the origin unless --at
+// and --orientation follow it), from the eye through the view matrix: the one given with
+// --view, or the viewer's start orientation turned by A and tilted by P degrees as the viewer's
+// turn and the tilt keys do. The frame is written as an 8-bit indexed PNG in the game's palette
+// (pixel values are palette indices), the depth buffer as 640 × 480 little-endian floats (1/z),
+// and the most span records that one row used is printed.
+//
+// Models are read as the game reads them: their textures are looked up from the working folder
+// (and BITMAPS/, MGL_ROOT), and each read rewrites the model dumps there.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/angles.h"
+#include "engine/mat3.h"
+#include "engine/object3d.h"
+#include "engine/span_buffer.h"
+#include "engine/texture_manager.h"
+#include "engine/vec3.h"
+#include "game/globals.h"
+#include "platform/kit/mgl.h"
+#include "platform/kit/png_writer.h"
+#include "tools/qvdview/scene_frame.h"
+
+namespace {
+
+struct ModelArgument {
+    std::string file;
+    Mat3 orientation{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    Vec3 position;
+};
+
+struct Options {
+    int turn = 0;
+    int tilt = 0;
+    bool hasView = false;
+    Mat3 view;
+    bool hasEye = false;
+    Vec3 eye;
+    std::string out;
+    std::string depth;
+    std::vector<ModelArgument> models;
+};
+
+[[noreturn]] void usage(const char* problem) {
+    std::fprintf(stderr,
+                 "qvdview: %s\n"
+                 "usage: qvdview [--turn A] [--tilt P] [--view m00 m01 ... m22] --eye X Y Z\n"
+                 "               [--out FRAME.png] [--depth DEPTH.bin]\n"
+                 "               MODEL [--at X Y Z] [--orientation m00 ... m22] [MODEL ...]\n",
+                 problem);
+    std::exit(2);
+}
+
+// Reads count numbers after the option at argv[i]; i ends on the last one.
+void readFloats(int argc, char** argv, int& i, float* values, int count) {
+    const std::string option = argv[i];
+    for (int k = 0; k < count; ++k) {
+        if (++i >= argc) usage((option + " needs " + std::to_string(count) + " numbers").c_str());
+        char* end = nullptr;
+        values[k] = std::strtof(argv[i], &end);
+        if (end == argv[i] || *end != '\0') usage((option + ": not a number: " + argv[i]).c_str());
+    }
+}
+
+int readInt(int argc, char** argv, int& i) {
+    float v = 0.0f;
+    readFloats(argc, argv, i, &v, 1);
+    if (v != static_cast<float>(static_cast<int>(v)) || v < -359.0f || v > 359.0f)
+        usage((std::string(argv[i - 1]) + " takes whole degrees from -359 to 359").c_str());
+    return static_cast<int>(v);
+}
+
+Mat3 matrixOf(const float (&m)[9]) { return Mat3(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]); }
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        float m[9];
+        if (a == "--turn") {
+            o.turn = readInt(argc, argv, i);
+        } else if (a == "--tilt") {
+            o.tilt = readInt(argc, argv, i);
+        } else if (a == "--view") {
+            readFloats(argc, argv, i, m, 9);
+            o.view = matrixOf(m);
+            o.hasView = true;
+        } else if (a == "--eye") {
+            readFloats(argc, argv, i, m, 3);
+            o.eye = Vec3(m[0], m[1], m[2]);
+            o.hasEye = true;
+        } else if (a == "--out" || a == "--depth") {
+            if (++i >= argc) usage((a + " needs a file name").c_str());
+            (a == "--out" ? o.out : o.depth) = argv[i];
+        } else if (a == "--at" || a == "--orientation") {
+            if (o.models.empty()) usage((a + " must follow a MODEL").c_str());
+            if (a == "--at") {
+                readFloats(argc, argv, i, m, 3);
+                o.models.back().position = Vec3(m[0], m[1], m[2]);
+            } else {
+                readFloats(argc, argv, i, m, 9);
+                o.models.back().orientation = matrixOf(m);
+            }
+        } else if (a.rfind("--", 0) == 0) {
+            usage(("unknown option " + a).c_str());
+        } else {
+            ModelArgument model;
+            model.file = a;
+            o.models.push_back(model);
+        }
+    }
+    if (!o.hasEye) usage("--eye is required");
+    if (o.models.empty()) usage("no MODEL given");
+    if (o.hasView && (o.turn != 0 || o.tilt != 0)) usage("--view and --turn/--tilt exclude each other");
+    return o;
+}
+
+// The model's name in the store: its file name without folders and extension.
+std::string modelName(const std::string& file) {
+    std::string name = file.substr(file.find_last_of('/') + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name.substr(0, MAX_MODEL_NAME);
+}
+
+bool writeDepth(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    std::vector<std::uint8_t> bytes(4u * 640u * 480u);
+    for (int i = 0; i < 640 * 480; ++i) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &zBuffer[i], 4);
+        for (int b = 0; b < 4; ++b) bytes[4u * i + b] = static_cast<std::uint8_t>(bits >> (8 * b));
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options o = parse(argc, argv);
+    fillAngleTables();
+
+    MGL_dc* dc = MGL_createMemoryDC(640, 480);
+    if (dc == nullptr) {
+        std::fprintf(stderr, "qvdview: no memory for the frame\n");
+        return 1;
+    }
+    MGL_makeCurrentDC(dc);
+    frameBuffer = dc->surface;
+
+    TextureManager textures(TEXTURE_LIST_CAPACITY);
+    std::vector<std::unique_ptr<Object3D>> models;
+    for (const ModelArgument& m : o.models) {
+        models.push_back(std::make_unique<Object3D>(modelName(m.file).c_str(), m.file.c_str(),
+                                                    m.orientation, m.position, &textures, 0, -1,
+                                                    Vec3(), Vec3()));
+        if (models.back()->loadFailed != 0) {
+            std::fprintf(stderr, "qvdview: cannot read the model file %s\n", m.file.c_str());
+            return 1;
+        }
+    }
+
+    Mat3 view = o.view;
+    if (!o.hasView) {
+        view = baseMatrix;
+        turnOrientation(view, o.turn, 0);
+        view.pitch(o.tilt);
+    }
+
+    clearWorldFrame();
+    for (std::size_t i = 0; i < models.size(); ++i)
+        drawModelAt(*models[i], view, o.eye, o.models[i].orientation, o.models[i].position);
+
+    if (!o.out.empty()) {
+        MGL_PaletteEntry palette[256];
+        gamePalette(palette);
+        if (!writeIndexedPng(o.out.c_str(), frameBuffer, 640, 480, dc->bytesPerLine, palette)) {
+            std::fprintf(stderr, "qvdview: cannot write %s\n", o.out.c_str());
+            return 1;
+        }
+    }
+    if (!o.depth.empty() && !writeDepth(o.depth)) {
+        std::fprintf(stderr, "qvdview: cannot write %s\n", o.depth.c_str());
+        return 1;
+    }
+    int most = 0;
+    int row = 0;
+    for (int y = 0; y < 480; ++y)
+        if (usedSpanRecords[y] > most) {
+            most = usedSpanRecords[y];
+            row = y;
+        }
+    std::printf("most span records in one row: %d of %d (row %d)\n", most, SPAN_RECORDS_PER_ROW, row);
+    frameBuffer = nullptr;
+    MGL_makeCurrentDC(nullptr);
+    MGL_destroyDC(dc);
+    return 0;
+}
