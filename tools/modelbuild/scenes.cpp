@@ -34,17 +34,26 @@ void stairs(Layout& l, double x0, double x1, double z0, double z1, double dx, do
     int treads = int((to - from) / 25) - 1;
     for (int k = 1; k <= treads; ++k) {
         double ox = dx * 40 * (k - 1), oz = dz * 40 * (k - 1);
-        l.add(block(x0 + ox, x1 + ox, z0 + oz, z1 + oz, to - 25 * k, "stairs", "stairs"));
+        l.add(block(x0 + ox, x1 + ox, z0 + oz, z1 + oz, to - 25 * k, "concrete", "stairs"));
     }
 }
 
+// A box of sky around the city, inside the far plane from everywhere in the city; the sky
+// texture's horizon lies at the city's ground. Its polygons come first in the tree: they split
+// nothing, since everything else lies inside.
 void addSky(Model& m) {
-    const double x0 = -595, x1 = 2595, z0 = -2995, z1 = 595, y0 = -805, y1 = 1195;
+    const double x0 = -995, x1 = 2995, z0 = -3395, z1 = 995, y0 = -805, y1 = 1095;
     m.textured({{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}}, {0, -1, 0}, "skytop", 1000, false, true);
-    m.textured({{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}}, {0, 0, -1}, "sky", 0, true, true);
-    m.textured({{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}}, {0, 0, 1}, "sky", 0, true, true);
-    m.textured({{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}}, {1, 0, 0}, "sky", 0, true, true);
-    m.textured({{x1, y0, z0}, {x1, y0, z1}, {x1, y1, z1}, {x1, y1, z0}}, {-1, 0, 0}, "sky", 0, true, true);
+    auto wall = [&](std::vector<V3> pts, V3 n) {
+        m.textured(std::move(pts), n, "sky", 1000, false, true);
+        FaceDef& f = m.faces.back();
+        f.vScale = y1 - y0;  // the picture once from top to bottom, repeating along the wall
+        f.anchor = V3{0, y1, 0};
+    };
+    wall({{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}}, {0, 0, -1});
+    wall({{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}}, {0, 0, 1});
+    wall({{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}}, {1, 0, 0});
+    wall({{x1, y0, z0}, {x1, y0, z1}, {x1, y1, z1}, {x1, y1, z0}}, {-1, 0, 0});
 }
 
 Cell room(double x0, double x1, double z0, double z1, double floor, double height,
@@ -91,6 +100,11 @@ Model buildCity() {
     l.add(block(745, 1045, -1625, -1265, 150, "brick"));
     l.add(block(1145, 1445, -1625, -1265, 260, "window"));
     l.add(block(1545, 1845, -1625, -1265, 170, "facade"));
+    // Lower buildings in the south, among the platforms.
+    l.add(block(425, 645, -1905, -1725, 130, "window"));
+    l.add(block(1145, 1445, -1985, -1725, 140, "brick"));
+    l.add(block(745, 1045, -2345, -2145, 140, "facade"));
+    l.add(block(1805, 1965, -2345, -2045, 220, "window"));
 
     // The tower by the start (big health object at 400) and its flight from the south.
     l.add(block(185, 305, -265, -145, 400, "concrete", "pavement"));

@@ -113,8 +113,10 @@ int main(int argc, char** argv) {
         return scale(Rgb{165, 160, 150}, v);
     });
     make("stairs", [](int x, int y) {
-        if (y % 64 < 5) return Rgb{220, 200, 60};  // the nosing stripe
-        return scale(Rgb{150, 140, 130}, 0.8 + 0.3 * grain(x, y, 23, 16));
+        // Stone slabs with worn, lighter middles.
+        if (x % 128 < 2 || y % 128 < 2) return Rgb{90, 85, 80};
+        double wear = 0.15 * std::exp(-std::pow((x % 128 - 64) / 40.0, 2));
+        return scale(Rgb{150, 140, 130}, 0.8 + wear + 0.3 * grain(x, y, 23, 16));
     });
     make("pavement", [](int x, int y) {
         if (x % 64 < 2 || y % 64 < 2) return Rgb{90, 90, 85};
@@ -165,7 +167,7 @@ int main(int argc, char** argv) {
     });
     make("sky", [](int x, int y) {
         // Sky above the horizon (row 154), hills and haze below it.
-        double hill = 150 + 14 * std::sin(x * 2 * 3.14159265 / 256 * 2) + 8 * noise(x / 16.0, 0, 16, 121);
+        double hill = 148 + 12 * std::sin(x * 2 * 3.14159265 / 256) + 10 * noise(x / 32.0, 0, 8, 121);
         if (y > hill) return mix(Rgb{70, 110, 60}, Rgb{30, 50, 30}, std::fmin(1.0, (y - hill) / 60.0));
         double cloud = fractal(x, y * 2, N, 4, 122);
         Rgb sky = mix(Rgb{40, 90, 200}, Rgb{170, 205, 240}, y / 154.0);
