@@ -105,6 +105,26 @@ struct Object3D {
     // Drawing (the BSP traversal and clipping) and movement against the collision grid are
     // operations of the model too; they are declared below by their own modules.
 
+    // ---- Drawing at a placement and movement against the grid (object_store.cpp, movement.cpp)
+    // Sets pointTransformed and pointProjected to 0 for every point, before each draw.
+    void clearPointFlags();
+    // Draws the model at the given placement instead of its own: sets the per-object drawing
+    // globals, clears the point flags and draws the tree from node 0. A model that failed to
+    // load is never drawn.
+    void drawAt(const Mat3* view, const Vec3* viewPosition, const Mat3* placement,
+                const Vec3* at);
+    // The collision response for one move to the proposed eye position p, with this model as
+    // the world: refused (0, sound 13) where the probe 30 below p finds nothing, a ceiling is
+    // within 60 of it or a floor more than 35 above it; otherwise out = p on the floor found
+    // (eye 30 above it) and 1, and a drop of more than 200 costs 20 energy (sound 15, or 8
+    // when the energy is then 1 to 19). out may be p. A model without a grid refuses every move.
+    int tryMove(Vec3& out, const Vec3& p);
+    // A step of a jump that further steps follow: 1 and out = p when the floor is below the
+    // probe point (in the air); 0 and landed on a floor less than 35 above it; 0 and unmoved,
+    // silently, on a higher one; refused as tryMove is (sound 13) otherwise. No fall damage.
+    int settleStep(Vec3& out, const Vec3& p);
+    // ---- end of drawing at a placement and movement
+
 private:
     bool load(const char* fileName, int gridCellSize);
     bool readCounts(LineReader& stream);

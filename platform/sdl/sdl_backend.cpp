@@ -1,0 +1,307 @@
+// The SDL2 back end of the game: the start dialog's window, the game window with its streaming
+// texture (logical size 640 × 480, nearest scaling, letterboxed in desktop full screen), the
+// keyboard and the retrace wait.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "platform/framework/active_window.h"
+#include "platform/framework/framework_backend.h"
+#include "platform/framework/start_dialog.h"
+#include "platform/sdl/sdl_keys.h"
+#include "resources/start_dialog.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Display {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+Display game;
+bool fullScreen = false;
+bool videoStarted = false;
+Clock::time_point lastRetrace;
+const Clock::time_point clockOrigin = Clock::now();
+
+void destroy(Display& display) {
+    if (display.texture) SDL_DestroyTexture(display.texture);
+    if (display.renderer) SDL_DestroyRenderer(display.renderer);
+    if (display.window) SDL_DestroyWindow(display.window);
+    display = Display{};
+}
+
+// A window with a renderer and a streaming texture of its size. vsync where offered.
+bool create(Display& display, const char* title, int width, int height, Uint32 flags) {
+    display.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                      height, flags);
+    if (display.window) {
+        display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!display.renderer) display.renderer = SDL_CreateRenderer(display.window, -1, 0);
+    }
+    if (display.renderer) {
+        SDL_RenderSetLogicalSize(display.renderer, width, height);
+        display.texture = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, width, height);
+    }
+    if (!display.texture) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        destroy(display);
+        return false;
+    }
+    display.width = width;
+    display.height = height;
+    return true;
+}
+
+// Integer scaling where a whole step fits the output, else the largest fitting scale.
+void updateScaling(Display& display) {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (SDL_GetRendererOutputSize(display.renderer, &outputWidth, &outputHeight) != 0) return;
+    const bool fits = outputWidth >= display.width && outputHeight >= display.height;
+    SDL_RenderSetIntegerScale(display.renderer, fits ? SDL_TRUE : SDL_FALSE);
+}
+
+void show(Display& display, const std::uint8_t* pixels, int bytesPerLine,
+          const MGL_PaletteEntry* palette) {
+    void* target = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(display.texture, nullptr, &target, &pitch) != 0) return;
+    Uint32 colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i] = 0xff000000u | (Uint32{palette[i].red} << 16) |
+                     (Uint32{palette[i].green} << 8) | Uint32{palette[i].blue};
+    }
+    for (int y = 0; y < display.height; ++y) {
+        const std::uint8_t* from = pixels + static_cast<std::size_t>(y) * bytesPerLine;
+        Uint32* to = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(target) +
+                                               static_cast<std::size_t>(y) * pitch);
+        for (int x = 0; x < display.width; ++x) to[x] = colours[from[x]];
+    }
+    SDL_UnlockTexture(display.texture);
+    SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(display.renderer);
+    SDL_RenderCopy(display.renderer, display.texture, nullptr, nullptr);
+    SDL_RenderPresent(display.renderer);
+}
+
+// Never sooner than one refresh after the previous wait: vsync may already have waited, and
+// where it is not offered (or does not wait) this keeps the pace of the display's rate.
+void paceRetrace() {
+    int rate = 0;
+    SDL_DisplayMode mode;
+    if (game.window && SDL_GetWindowDisplayMode(game.window, &mode) == 0) rate = mode.refresh_rate;
+    if (rate <= 0) rate = 60;
+    const auto period = std::chrono::microseconds(1000000 / rate);
+    const Clock::time_point due = lastRetrace + period;
+    if (Clock::now() < due) std::this_thread::sleep_until(due);
+    lastRetrace = Clock::now();
+}
+
+void showFatalBox(const char* title, const char* message) {
+    if (game.window && fullScreen) SDL_SetWindowFullscreen(game.window, 0);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, game.window);
+}
+
+// Installed before any global object is built, so that their fatal messages show a box too.
+struct FatalBoxInstaller {
+    FatalBoxInstaller() { MGL_setFatalErrorDisplay(showFatalBox); }
+};
+__attribute__((init_priority(101))) FatalBoxInstaller fatalBoxInstaller;
+
+bool confirmQuit() {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+    };
+    const SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, game.window, "Confirm Exit",
+                                     "Are you sure you want to quit?", 2, buttons, nullptr};
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) return false;
+    return pressed == 1;
+}
+
+bool isAltEnter(const SDL_KeyboardEvent& key) {
+    return (key.keysym.scancode == SDL_SCANCODE_RETURN ||
+            key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+           (key.keysym.mod & KMOD_ALT) != 0;
+}
+
+void handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            frameworkActivate(0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            frameworkActivate(1);
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            // The maximise command switches to full screen, as Alt+Enter does.
+            if (!fullScreen) frameworkToggleFullScreen();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (game.renderer) updateScaling(game);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            if (fullScreen) break;  // ignored in full screen
+            if (confirmQuit()) {
+                backendCloseWindow();
+                frameworkWindowDestroyed();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+int backendInit(const char* /*title*/) {
+    if (videoStarted) return 1;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        MGL_setResult(grNotDetected);
+        return 0;
+    }
+    videoStarted = true;
+    MGL_setFatalErrorDisplay(showFatalBox);
+    return 1;
+}
+
+int backendRunStartDialog(StartDialog& dialog) {
+    Display window;
+    if (!create(window, "Orvan Start", start_dialog::WIDTH, start_dialog::HEIGHT,
+                SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN)) {
+        MGL_setResult(grFailed);
+        return 0;
+    }
+    SDL_RaiseWindow(window.window);
+    std::vector<std::uint8_t> picture(start_dialog::WIDTH * start_dialog::HEIGHT);
+    dialog.compose(picture.data());
+    show(window, picture.data(), start_dialog::WIDTH, dialog.palette());
+    while (!dialog.ended()) {
+        SDL_Event event;
+        if (!SDL_WaitEventTimeout(&event, 250)) {
+            show(window, picture.data(), start_dialog::WIDTH, dialog.palette());
+            continue;
+        }
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+            dialog.key(set1ScanCode(event.key.keysym.scancode));
+        } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+            dialog.click(event.button.x, event.button.y);
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            dialog.press(start_dialog::BUTTON_CANCEL);
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            show(window, picture.data(), start_dialog::WIDTH, dialog.palette());
+        }
+    }
+    destroy(window);
+    // Keys of the dialog must not reach the game.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    return dialog.result();
+}
+
+int backendOpenWindow(const char* title, int width, int height, int windowed) {
+    if (!create(game, title, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN)) {
+        MGL_setResult(grFailed);
+        return 0;
+    }
+    fullScreen = false;
+    updateScaling(game);
+    SDL_RaiseWindow(game.window);
+    setActiveWindowHandle(reinterpret_cast<HWND>(game.window));
+    lastRetrace = Clock::now();
+    if (!windowed) backendSetFullScreen(1);
+    return 1;
+}
+
+int backendSetFullScreen(int wanted) {
+    if (!game.window) return 0;
+    if (SDL_SetWindowFullscreen(game.window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return 0;
+    }
+    if (!wanted && (SDL_GetWindowFlags(game.window) & SDL_WINDOW_MAXIMIZED)) {
+        SDL_RestoreWindow(game.window);
+    }
+    fullScreen = wanted != 0;
+    updateScaling(game);
+    return 1;
+}
+
+void backendCloseWindow() {
+    if (!game.window) return;
+    destroy(game);
+    fullScreen = false;
+    setActiveWindowHandle(nullptr);
+}
+
+void backendPumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_KEYDOWN:
+                if (isAltEnter(event.key)) {
+                    if (!event.key.repeat) frameworkToggleFullScreen();
+                    break;
+                }
+                if (const int scan = set1ScanCode(event.key.keysym.scancode)) {
+                    frameworkPostKey(event.key.repeat ? EVT_KEYREPEAT : EVT_KEYDOWN, scan,
+                                     keyCharacter(event.key.keysym.sym));
+                }
+                break;
+            case SDL_KEYUP:
+                if (const int scan = set1ScanCode(event.key.keysym.scancode)) {
+                    frameworkPostKey(EVT_KEYUP, scan, keyCharacter(event.key.keysym.sym));
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                MGL_EventRecord record = {};
+                record.what = event.type == SDL_MOUSEBUTTONDOWN ? EVT_MOUSEDOWN : EVT_MOUSEUP;
+                record.when = static_cast<std::uint32_t>(backendMicroseconds() / 1000);
+                record.whereX = event.button.x;
+                record.whereY = event.button.y;
+                record.message = event.button.button;
+                frameworkPostEvent(record);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (game.window && event.window.windowID == SDL_GetWindowID(game.window)) {
+                    handleWindowEvent(event.window);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void backendPresent(const std::uint8_t* pixels, int width, int height, int bytesPerLine,
+                    const MGL_PaletteEntry* palette, int waitForRetrace) {
+    if (!game.window || width != game.width || height != game.height) return;
+    show(game, pixels, bytesPerLine, palette);
+    if (waitForRetrace) paceRetrace();
+}
+
+void backendWaitRetrace() { paceRetrace(); }
+
+std::uint64_t backendMicroseconds() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - clockOrigin).count());
+}
+
+void backendEndIteration() {}

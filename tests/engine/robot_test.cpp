@@ -1,0 +1,273 @@
+// The robots: steering on the tile row of world_fixture.h, and the shot beam drawn into a
+// world frame from an eye at the origin looking along +z (identity view).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/angles.h"
+#include "engine/light_object.h"
+#include "engine/object3d.h"
+#include "engine/viewer.h"
+#include "game/globals.h"
+#include "platform/random/game_random.h"
+#include "tests/engine/world_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tools/common/sound_recorder.h"
+
+namespace {
+
+class RobotTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fillAngleTables();
+        world_ = loadTileWorld();
+        ASSERT_EQ(world_->loadFailed, 0);
+        // The robot's model is only a gun here: a model that cannot be read is never drawn,
+        // but keeps its shot origin.
+        gun_ = std::make_unique<Object3D>("K2R2D", "missing.qvd", IDENTITY, Vec3(), nullptr, -1,
+                                          20, Vec3(), Vec3(8, 30, 0));
+        robot_.kind = KIND_ROBOT;
+        robot_.visible = 1;
+        robot_.model = gun_.get();
+        robot_.world = world_.get();
+        robot_.orientation = IDENTITY;
+        health = 100;
+        firstPerson = 1;
+        SoundRecorder::instance().takePlayed();
+    }
+
+    static std::vector<int> played() { return SoundRecorder::instance().takePlayed(); }
+
+    // Puts the robot so that its gun is at the camera-space point gun, facing +x.
+    void aimFrom(const Vec3& gun) {
+        robot_.orientation = IDENTITY;
+        robot_.position = Vec3(gun.x - 8, gun.y - 30, gun.z);
+    }
+    void drawFrame() {
+        frame_.clear();
+        robot_.draw(IDENTITY, Vec3());
+    }
+
+    ScopedTempDir dir_;
+    std::unique_ptr<Object3D> world_;
+    std::unique_ptr<Object3D> gun_;
+    LightObject robot_;
+    Viewer target_{IDENTITY, Vec3()};
+    WorldFrame frame_;
+};
+
+struct WalkCase {
+    const char* what;
+    Vec3 from;
+    int turns;  // quarter turns to the left before the step
+    Vec3 to;
+};
+
+TEST_F(RobotTest, WalksAlongItsForwardAxisClimbingAndDropping) {
+    const WalkCase cases[] = {
+        {"8 along +x on level floor", Vec3(40, 0, 40), 0, Vec3(48, 0, 40)},
+        {"8 along +z when turned", Vec3(40, 0, 40), 1, Vec3(40, 0, 48)},
+        {"up a rise of 35", Vec3(94, 0, 40), 0, Vec3(102, 35, 40)},
+        {"down a drop of 200 at once", Vec3(494, 0, 40), 0, Vec3(502, -200, 40)},
+        {"down onto a floor 10 below", Vec3(794, 0, 40), 0, Vec3(802, -10, 40)},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        robot_.orientation = IDENTITY;
+        for (int i = 0; i < c.turns; ++i) robot_.orientation.yaw(90);
+        robot_.position = c.from;
+        EXPECT_EQ(robot_.steer(8.0f, target_), 1);
+        EXPECT_NEAR(robot_.position.x, c.to.x, 1e-4);
+        EXPECT_EQ(robot_.position.y, c.to.y);
+        EXPECT_NEAR(robot_.position.z, c.to.z, 1e-4);
+    }
+}
+
+struct TurnCase {
+    const char* what;
+    int turns;     // quarter turns to the left before: 0 faces +x, 1 faces +z
+    Vec3 target;   // the viewer's position
+    Vec3 facing;   // row 0 afterwards
+};
+
+TEST_F(RobotTest, TurnsByTheQuadrantRuleWhereItsWayEnds) {
+    // On tile 6 near its +x and +z edges: tile 7 beyond has no floor, nor has the row past z 100.
+    const Vec3 stand(690, -201, 90);
+    const TurnCase cases[] = {
+        {"facing +x, target 10 away in +z: 90", 0, Vec3(690, 30, 100), Vec3(0, 0, 1)},
+        {"facing +x, target 10 away in -z: 270", 0, Vec3(690, 30, 80), Vec3(0, 0, -1)},
+        {"facing +z, target 10 away in +x: 90", 1, Vec3(700, 30, 90), Vec3(-1, 0, 0)},
+        {"facing +x, target straight above: no turn", 0, Vec3(690, 30, 90), Vec3(1, 0, 0)},
+    };
+    for (const TurnCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        robot_.orientation = IDENTITY;
+        for (int i = 0; i < c.turns; ++i) robot_.orientation.yaw(90);
+        robot_.position = stand;
+        target_.position = c.target;
+        EXPECT_EQ(robot_.steer(8.0f, target_), 1);
+        EXPECT_EQ(robot_.position.x, stand.x);
+        EXPECT_EQ(robot_.position.y, stand.y);
+        EXPECT_EQ(robot_.position.z, stand.z);
+        EXPECT_NEAR(robot_.orientation.m00, c.facing.x, 1e-3);
+        EXPECT_NEAR(robot_.orientation.m01, c.facing.y, 1e-3);
+        EXPECT_NEAR(robot_.orientation.m02, c.facing.z, 1e-3);
+    }
+}
+
+TEST_F(RobotTest, WithoutAWorldItStandsWithAWorldWithoutGridItTurns) {
+    target_.position = Vec3(40, 30, 50);
+    robot_.position = Vec3(40, 0, 40);
+    robot_.world = nullptr;
+    robot_.steer(8.0f, target_);
+    EXPECT_EQ(robot_.position.x, 40.0f);
+    EXPECT_EQ(robot_.orientation.m00, 1.0f);
+
+    Object3D failed("NOWHERE", "missing.qvd", IDENTITY, Vec3(), nullptr, 0, 50, Vec3(), Vec3());
+    robot_.world = &failed;
+    robot_.steer(8.0f, target_);
+    EXPECT_EQ(robot_.position.x, 40.0f);
+    EXPECT_NEAR(robot_.orientation.m02, 1.0f, 1e-3);
+}
+
+// A seed whose first roll (rand() % 100) is the given value.
+unsigned seedRolling(int roll) {
+    for (unsigned seed = 1;; ++seed) {
+        gameSrand(seed);
+        if (gameRand() % 100 == roll) return seed;
+    }
+}
+
+TEST_F(RobotTest, AnIdleRobotFiresWhenItsRollIsBelowItsChance) {
+    aimFrom(Vec3(-100, 0, 300));  // a beam across the screen along row 240
+    robot_.fireChance = 30;
+    for (int roll : {29, 30}) {
+        SCOPED_TRACE(roll);
+        robot_.fireCooldown = 0;
+        gameSrand(seedRolling(roll));
+        drawFrame();
+        const bool fired = roll < 30;
+        EXPECT_EQ(frame_.count(11) > 0, fired);
+        EXPECT_EQ(robot_.fireCooldown, fired ? 19 : -1);
+    }
+}
+
+TEST_F(RobotTest, TheBeamIsDrawnInColourElevenOnlyInTheFirstPersonView) {
+    aimFrom(Vec3(-100, 0, 300));
+    robot_.fireChance = 100;
+    drawFrame();
+    int first = 0, last = 0;
+    // From the gun at column 213 to the right edge of the screen, three pixels wide.
+    EXPECT_EQ(frame_.count(11, &first, &last), (640 - 213) * 3);
+    EXPECT_EQ(first, 240);
+    EXPECT_EQ(last, 242);
+    EXPECT_EQ(frame_.pixel(213, 240), 11);
+    EXPECT_EQ(frame_.pixel(212, 240), 0);
+    EXPECT_EQ(health, 100);  // it passes 300 from the eye
+    EXPECT_TRUE(played().empty());
+
+    firstPerson = 0;
+    robot_.fireCooldown = 0;
+    drawFrame();
+    EXPECT_EQ(frame_.count(11), 0);
+    EXPECT_EQ(robot_.fireCooldown, -1);  // counted down all the same
+}
+
+TEST_F(RobotTest, ABeamLastsTwentyFramesAndAnOutOfViewBeamKeepsItsFrames) {
+    aimFrom(Vec3(-100, 0, 300));
+    robot_.fireChance = 100;
+    drawFrame();
+    robot_.fireChance = 0;  // from now on a roll never fires
+    int shown = frame_.count(11) > 0 ? 1 : 0;
+    for (int i = 0; i < 30; ++i) {
+        drawFrame();
+        if (frame_.count(11) > 0) ++shown;
+    }
+    EXPECT_EQ(shown, 20);
+
+    // Behind the eye: nothing drawn, and the frames of the beam stay.
+    robot_.fireChance = 100;
+    robot_.fireCooldown = 0;
+    aimFrom(Vec3(-100, 0, -50));
+    drawFrame();
+    drawFrame();
+    EXPECT_EQ(robot_.fireCooldown, 20);
+    EXPECT_EQ(frame_.count(11), 0);
+}
+
+struct HitCase {
+    int before;
+    int after;
+    int sound;
+};
+
+TEST_F(RobotTest, AHitCostsFiveAndEndsTheBeam) {
+    // A beam along +x at depth 10 that passes 10 units in front of the eye.
+    aimFrom(Vec3(-5, 0, 10));
+    robot_.fireChance = 100;
+    const HitCase cases[] = {{100, 95, 14}, {22, 17, 8}, {5, 0, 14}, {3, -2, 14}};
+    for (const HitCase& c : cases) {
+        SCOPED_TRACE(c.before);
+        health = c.before;
+        robot_.fireCooldown = 0;
+        drawFrame();
+        EXPECT_GT(frame_.count(11), 0);
+        EXPECT_EQ(health, c.after);
+        EXPECT_EQ(played(), std::vector<int>{c.sound});
+        EXPECT_EQ(robot_.fireCooldown, -2);
+    }
+}
+
+TEST_F(RobotTest, ABeamHiddenAtItsFirstPixelIsNotDrawnAndCannotHit) {
+    aimFrom(Vec3(-5, 0, 10));
+    robot_.fireChance = 100;
+    frame_.clear();
+    std::fill(zBuffer, zBuffer + 640 * 480, 1.0f);  // a surface at depth 1 everywhere
+    robot_.draw(IDENTITY, Vec3());
+    EXPECT_EQ(frame_.count(11), 0);
+    EXPECT_EQ(health, 100);
+    EXPECT_EQ(robot_.fireCooldown, 19);
+}
+
+TEST(TraceDepth, WalksToOnePastTheEndOrToTheFirstHiddenPixel) {
+    WorldFrame frame;
+    int x = 0, y = 0;
+    EXPECT_EQ(LightObject::traceDepth(Vec3(10, 10, 0.5f), Vec3(15, 10, 0.5f), x, y), 1.0f);
+    EXPECT_EQ(x, 16);
+    EXPECT_EQ(y, 10);
+
+    zBuffer[10 * 640 + 13] = 0.5f;  // as near as the beam: hides it
+    EXPECT_EQ(LightObject::traceDepth(Vec3(10, 10, 0.5f), Vec3(15, 10, 0.5f), x, y), 0.5f);
+    EXPECT_EQ(x, 13);
+
+    // Straight down: the end stays in the start's column.
+    LightObject::traceDepth(Vec3(100, 10, 0.5f), Vec3(100, 200, 0.5f), x, y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 201);
+}
+
+TEST(TraceDepth, PixelsOutsideTheFrameHideNothing) {
+    WorldFrame frame;
+    std::fill(zBuffer, zBuffer + 640 * 480, 0.0f);
+    int x = 0, y = 0;
+    // The clipped end of a beam may project onto column 640 and row 480.
+    EXPECT_NEAR(LightObject::traceDepth(Vec3(630, 470, 0.25f), Vec3(640, 480, 0.5f), x, y), 1.0f,
+                1e-6);
+    EXPECT_EQ(x, 641);
+    EXPECT_EQ(y, 481);
+}
+
+TEST(ClosestApproach, ParameterAndSquaredDistanceOfTheLine) {
+    float d2 = 0;
+    EXPECT_FLOAT_EQ(LightObject::closestApproach(Vec3(-5, 0, 10), Vec3(10, 0, 10), d2), 1.0f / 3);
+    EXPECT_FLOAT_EQ(d2, 100.0f);
+    // Not clamped: the nearest point may lie beyond either end.
+    EXPECT_FLOAT_EQ(LightObject::closestApproach(Vec3(10, 0, 10), Vec3(20, 0, 10), d2), -1.0f);
+    EXPECT_FLOAT_EQ(d2, 100.0f);
+    EXPECT_FLOAT_EQ(LightObject::closestApproach(Vec3(0, 0, 10), Vec3(0, 0, 20), d2), -1.0f);
+    EXPECT_FLOAT_EQ(d2, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The headless runner's script format.
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless_script.h"
+
+namespace {
+
+TEST(Script, ReadsEveryCommand) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parseScript("# a run\n"
+                            "step 20000\nseed 7\ndialog cancel start\n"
+                            "3 press esc 0x48 digit1\n"
+                            "1 hold LEFT 30   # held for 30 iterations\n"
+                            "4 close yes\n5 close no\n6 altenter\n7 focus out\n7 focus in\n"
+                            "8 capture frame.png\n9 end\n",
+                            script, error))
+        << error;
+    EXPECT_EQ(script.clockStep, 20000u);
+    EXPECT_EQ(script.seed, 7u);
+    EXPECT_EQ(script.dialogButtons, (std::vector<int>{2, 1}));
+    EXPECT_EQ(script.lastIteration, 9);
+    ASSERT_EQ(script.actions.size(), 11u);
+    EXPECT_EQ(script.actions[0].kind, ScriptAction::Kind::Hold);  // sorted by iteration
+    EXPECT_EQ(script.actions[0].scanCode, 0x4b);
+    EXPECT_EQ(script.actions[0].heldThrough, 30);
+    EXPECT_EQ(script.actions[1].scanCode, 0x01);
+    EXPECT_EQ(script.actions[2].scanCode, 0x48);
+    EXPECT_EQ(script.actions[3].scanCode, 0x02);
+    EXPECT_EQ(script.actions[3].heldThrough, 3);
+    EXPECT_TRUE(script.actions[4].confirm);
+    EXPECT_FALSE(script.actions[5].confirm);
+    EXPECT_EQ(script.actions[7].kind, ScriptAction::Kind::FocusOut);
+    EXPECT_EQ(script.actions[8].kind, ScriptAction::Kind::FocusIn);
+    EXPECT_EQ(script.actions[9].file, "frame.png");
+    EXPECT_EQ(script.actions[10].kind, ScriptAction::Kind::End);
+}
+
+TEST(Script, NamesAndNumbersOfKeys) {
+    const std::pair<const char*, int> keys[] = {
+        {"esc", 0x01}, {"enter", 0x1c}, {"space", 0x39}, {"tab", 0x0f}, {"lshift", 0x2a},
+        {"ctrl", 0x1d}, {"up", 0x48}, {"down", 0x50}, {"left", 0x4b}, {"right", 0x4d},
+        {"home", 0x47}, {"end", 0x4f}, {"insert", 0x52}, {"delete", 0x53}, {"pgdn", 0x51},
+        {"f1", 0x3b}, {"f2", 0x3c}, {"digit3", 0x04}, {"q", 0x10}, {"a", 0x1e}, {"m", 0x32},
+        {"72", 72}, {"0x1C", 0x1c}, {"256", -1}, {"ä", -1}, {"foo", -1}, {"", -1},
+    };
+    for (const auto& [name, code] : keys) EXPECT_EQ(scanCodeFromName(name), code) << name;
+}
+
+TEST(Script, BadLinesSayWhereAndWhy) {
+    const std::pair<const char*, const char*> bad[] = {
+        {"step\n", "line 1: 'step' takes one number"},
+        {"seed x\n", "line 1: 'seed' takes one number"},
+        {"\n\ndialog maybe\n", "line 3: unknown dialog answer 'maybe'"},
+        {"0 end\n", "line 1: a line starts with step, seed, dialog or an iteration from 1"},
+        {"jump 3\n", "line 1: a line starts with step, seed, dialog or an iteration from 1"},
+        {"3\n", "line 1: an iteration without a command"},
+        {"3 press\n", "line 1: 'press' takes one or more keys"},
+        {"3 press nokey\n", "line 1: unknown key 'nokey'"},
+        {"3 hold up\n", "line 1: 'hold' takes a key and the last iteration it is held in"},
+        {"3 hold up 2\n", "line 1: a key is held through an iteration before it goes down"},
+        {"3 close maybe\n", "line 1: 'close' takes yes or no"},
+        {"3 end now\n", "line 1: 'end' takes nothing"},
+        {"3 focus away\n", "line 1: 'focus' takes out or in"},
+        {"3 capture\n", "line 1: 'capture' takes one file name"},
+        {"3 fly\n", "line 1: unknown command 'fly'"},
+    };
+    for (const auto& [text, message] : bad) {
+        Script script;
+        std::string error;
+        EXPECT_FALSE(parseScript(text, script, error)) << text;
+        EXPECT_EQ(error, message) << text;
+    }
+}
+
+}  // namespace

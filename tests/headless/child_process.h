@@ -1,0 +1,81 @@
+// Runs a program of the build as a child process, in a given folder, with bounded waiting.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+class ChildProcess {
+public:
+    // Starts argv[0] in folder; stdout and stderr go to files there. env: NAME=VALUE additions.
+    ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                 const std::vector<std::string>& env = {})
+        : folder_(folder) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(folder.c_str()) != 0) _exit(126);
+            const int out = open("child.stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open("child.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+            std::vector<char*> args;
+            for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+    }
+    ~ChildProcess() {
+        if (running()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool running() const { return pid_ > 0 && !exited_; }
+    // Waits up to timeout for the child to end; its exit code, or -1 when it is still running
+    // (or died of a signal: -2).
+    int wait(std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!exited_) {
+            int status = 0;
+            const pid_t done = waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                exited_ = true;
+                code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= end) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return code_;
+    }
+    std::string output() const { return read("child.stdout"); }
+    std::string errors() const { return read("child.stderr"); }
+
+private:
+    std::string read(const char* name) const {
+        std::ifstream in(folder_ / name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int code_ = -1;
+};

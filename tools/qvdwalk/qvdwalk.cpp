@@ -1,0 +1,130 @@
+// qvdwalk: walks a model by hand, as the game's viewer walks its world.
+//
+//   qvdwalk [--cell N] MODEL < COMMANDS
+//
+// Loads MODEL as the world (a collision grid of cell size N, 40 by default), then reads one
+// command a line from its input and, after each, prints the eye position, the pitch, the energy
+// and the numbers of the sounds the move played:
+//   at X Y Z         put the eye there
+//   forward D        moveForward(D)
+//   strafe D         strafe(D)
+//   turn A           turn by A degrees about the vertical axis
+//   tilt A           tilt the view by A degrees (the pitch changes by A)
+//   step X Y Z LEFT  step by (X, Y, Z) in the viewer's axes with LEFT steps of a jump left
+//   health N         set the energy
+// Lines that are empty or begin with '#' are skipped. The viewer starts at the model's own
+// start position (0, 0, 0 here) with the game's base orientation, pitch 0 and energy 100.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/angles.h"
+#include "engine/object3d.h"
+#include "engine/object_store.h"
+#include "engine/texture_manager.h"
+#include "engine/viewer.h"
+#include "game/globals.h"
+#include "tools/common/sound_recorder.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: qvdwalk [--cell N] MODEL < COMMANDS\n");
+    return 2;
+}
+
+void report(const std::vector<int>& sounds) {
+    std::printf("eye %.9g %.9g %.9g pitch %d energy %d sounds", static_cast<double>(viewer.position.x),
+                static_cast<double>(viewer.position.y), static_cast<double>(viewer.position.z),
+                viewer.pitch, health);
+    for (int s : sounds) std::printf(" %d", s);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// Runs one command line; false when it is not a command.
+bool run(const std::string& line) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    if (command == "at") {
+        float x, y, z;
+        if (!(in >> x >> y >> z)) return false;
+        viewer.position = Vec3(x, y, z);
+    } else if (command == "forward" || command == "strafe") {
+        float d;
+        if (!(in >> d)) return false;
+        if (command == "forward") viewer.moveForward(d);
+        else viewer.strafe(d);
+    } else if (command == "turn") {
+        int a;
+        if (!(in >> a)) return false;
+        viewer.turn(a);
+    } else if (command == "tilt") {
+        int a;
+        if (!(in >> a)) return false;
+        viewer.orientation.pitch(a);
+        viewer.pitch += a;
+    } else if (command == "step") {
+        float x, y, z;
+        int left;
+        if (!(in >> x >> y >> z >> left)) return false;
+        viewer.step(Vec3(x, y, z), left);
+    } else if (command == "health") {
+        int n;
+        if (!(in >> n)) return false;
+        health = n;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int cell = 40;
+    const char* model = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--cell") == 0 && i + 1 < argc) {
+            cell = std::atoi(argv[++i]);
+        } else if (model == nullptr && argv[i][0] != '-') {
+            model = argv[i];
+        } else {
+            return usage();
+        }
+    }
+    if (model == nullptr || cell <= 0) return usage();
+
+    fillAngleTables();
+    SoundRecorder& sounds = SoundRecorder::instance();
+    static TextureManager textures(TEXTURE_LIST_CAPACITY);
+    const Mat3 identity(1, 0, 0, 0, 1, 0, 0, 0, 1);
+    const Vec3 origin;
+    Object3D* world = objectStore.addObject("WORLD", model, &identity, &origin, &textures, 0, cell,
+                                            &origin, &origin);
+    if (world->loadFailed) {
+        std::fprintf(stderr, "qvdwalk: %s did not load; every move is refused\n", model);
+    }
+    viewer.world = world;
+    viewer.position = world->startPosition;
+    health = 100;
+
+    std::string line;
+    int number = 0;
+    while (std::getline(std::cin, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (!run(line)) {
+            std::fprintf(stderr, "qvdwalk: line %d: not a command: %s\n", number, line.c_str());
+            return 1;
+        }
+        report(sounds.takePlayed());
+    }
+    return 0;
+}
