@@ -29,7 +29,9 @@ SyntheticScene* scene = nullptr;
 void drawView(const Viewpoint& v) {
     clearWorldFrame();
     const Mat3 identity(1, 0, 0, 0, 1, 0, 0, 0, 1);
-    drawModelAt(*scene->model, viewOf(v), v.eye, identity, Vec3());
+    const Mat3 view = viewOf(v);
+    const Vec3 origin;
+    scene->model->drawAt(&view, &v.eye, &identity, &origin);
 }
 
 // FNV-1a over the frame's pixels and the depth buffer's bytes.
