@@ -21,7 +21,7 @@ void LineReader::close() {
     atEnd_ = true;
 }
 
-void LineReader::readLine(char (&line)[LINE_BUFFER_SIZE]) {
+void LineReader::readLine(char* line) {
     int length = 0;
     line[0] = '\0';
     if (atEnd_) return;

@@ -26,9 +26,10 @@ public:
     bool isOpen() const { return file_ != nullptr; }
     void close();
 
-    // Reads the next line (or the next piece of a long line) into line. At the end of the file,
-    // or on a reader that is not open, line is empty.
-    void readLine(char (&line)[LINE_BUFFER_SIZE]);
+    // Reads the next line (or the next piece of a long line) into line, which holds
+    // LINE_BUFFER_SIZE bytes. At the end of the file, or on a reader that is not open, line is
+    // empty.
+    void readLine(char* line);
     // True once a read has met the end of the file (and on a reader that is not open).
     bool atEnd() const { return atEnd_; }
     // Goes back to the start of the file; an end already met stays.

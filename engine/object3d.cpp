@@ -2,13 +2,21 @@
 // readers of model_sections.cpp, the texture coordinates, the collision grid and the dumps.
 #include "engine/object3d.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/collision_grid.h"
+#include "engine/filling_type.h"
 #include "engine/line_reader.h"
 #include "engine/model_lines.h"
 #include "engine/texture_mapping.h"
+
+namespace {
+// Largest texture coordinate a model may have before the shift and the scaling, in texture
+// widths (after the scaling: 2^24 texels, still exact in a float).
+constexpr float MAX_TEXTURE_WIDTHS = 65536.0f;
+}  // namespace
 
 Object3D::Object3D(const char* name_, const char* fileName, const Mat3& orientation_,
                    const Vec3& position_, TextureManager* textures_, int sceneId_,
@@ -45,6 +53,7 @@ bool Object3D::load(const char* fileName, int gridCellSize) {
         !readCorrespondences(stream) || !readBspTree(stream) || !readPointNormals(stream)) {
         return false;
     }
+    if (!textureCoordinatesFit()) return false;
     mapTextureCoordinates(polygons, numberOfPolygons, points, faces);
     if (gridCellSize != -1 && !buildCollisionGrid(gridCellSize)) return false;
     writeDebugDump();
@@ -121,6 +130,26 @@ bool Object3D::readFaces(LineReader& stream) {
         for (int i = 0; i < count; ++i) polygons[members[i]].faceId = k;
         return true;
     });
+}
+
+bool Object3D::textureCoordinatesFit() {
+    // The same first pass as mapTextureCoordinates, which repeats it: the model's shift is a
+    // whole number of texture widths, so the coordinates must be finite and stay well inside
+    // the int range (a face with its correspondences far from its polygons, or near-singular
+    // ones, can put them anywhere).
+    float minU = 0.0f, minV = 0.0f;
+    for (int i = 0; i < numberOfPolygons; ++i) {
+        Polygon& p = polygons[i];
+        if (p.faceId < 0 || !isTexturedFilling(faces[p.faceId].fillingType)) continue;
+        p.computeTextureCoordinates(points, faces, minU, minV);
+        for (int k = 0; k < p.vertexCount; ++k) {
+            const float u = p.texCoords[k].u, v = p.texCoords[k].v;
+            if (!(std::fabs(u) <= MAX_TEXTURE_WIDTHS && std::fabs(v) <= MAX_TEXTURE_WIDTHS)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool Object3D::buildCollisionGrid(int gridCellSize) {

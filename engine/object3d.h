@@ -133,6 +133,7 @@ private:
     bool readPolygons(LineReader& stream);
     bool readFaces(LineReader& stream);
     bool bspTreeIsDrawable() const;
+    bool textureCoordinatesFit();
     bool buildCollisionGrid(int gridCellSize);
     void freeAll();
 };

@@ -1,0 +1,62 @@
+// The debug dumps: "bspbaum.txt" and "collPoly.txt" of a small model, line for line.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/object3d.h"
+#include "tests/engine/model_files.h"
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class ModelDumpsTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        dir.write("tile.bmp", textureBitmap());
+        dir.write("brick.bmp", textureBitmap());
+    }
+};
+
+TEST_F(ModelDumpsTest, BothDumpsOfASmallModelLineForLine) {
+    textures.addTexture(256, 128, "brick", "brick.bmp");  // declared by an earlier model
+    ASSERT_EQ(load(modelFixturePath("dump.qvd"))->loadFailed, 0);
+    const std::string bsp = dir.read("bspbaum.txt"), coll = dir.read("collPoly.txt");
+    EXPECT_EQ(linesOf(bsp), linesOf(modelFixture("dump_bspbaum.txt")));
+    EXPECT_EQ(linesOf(coll), linesOf(modelFixture("dump_collPoly.txt")));
+    // Every line ends with its line break, the last one too.
+    EXPECT_EQ(bsp, modelFixture("dump_bspbaum.txt"));
+    EXPECT_EQ(coll, modelFixture("dump_collPoly.txt"));
+}
+
+TEST_F(ModelDumpsTest, AllWallModelLeavesAnEmptyCellList) {
+    dir.write("collPoly.txt", "earlier\n");
+    const std::string text = edited(modelFixture("triangle.qvd"), "0.0,\t1.0,\t0.0\n\n#faceprop",
+                                    "1.0,\t0.0,\t0.0\n\n#faceprop");
+    ASSERT_EQ(loadText(text)->loadFailed, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "collPoly.txt"));
+    EXPECT_EQ(dir.read("collPoly.txt"), "");
+}
+
+TEST_F(ModelDumpsTest, SecondLoadReplacesBothDumps) {
+    ASSERT_EQ(load(modelFixturePath("dump.qvd"))->loadFailed, 0);
+    ASSERT_EQ(load(modelFixturePath("triangle.qvd"))->loadFailed, 0);
+    EXPECT_EQ(dir.read("collPoly.txt"), "\nPolygon 0:\n\nCell[0]: INTERSECTED\n");
+    const std::vector<std::string> bsp = linesOf(dir.read("bspbaum.txt"));
+    ASSERT_GE(bsp.size(), 4u);
+    EXPECT_EQ(bsp[0], "#numberOfPoints: 3");
+    EXPECT_EQ(bsp[3], "0,\t0,\t0\t; 0");
+    EXPECT_EQ(bsp.back(), "#eof");
+    // The texture list keeps what the first model declared.
+    EXPECT_NE(dir.read("bspbaum.txt").find("64/32,\ttile\t; 0\n"), std::string::npos);
+}
+
+}  // namespace
