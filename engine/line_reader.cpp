@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <locale.h>
+
 LineReader::~LineReader() { close(); }
 
 bool LineReader::open(const char* fileName) {
@@ -64,6 +66,17 @@ bool LineReader::findKeyword(const char* keyword, bool rewindFirst) {
     return !atEnd_;
 }
 
+namespace {
+
+// Reals are read in the C locale whatever the process's locale is, so "." stays the decimal
+// point even if a library switches the locale.
+locale_t cLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c;
+}
+
+}  // namespace
+
 bool LineScanner::onlySpaceLeft() const {
     const char* p = pos_;
     while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;
@@ -81,7 +94,7 @@ bool LineScanner::readInt(long& value) {
 bool LineScanner::readReal(float& value) {
     if (!ok_ || onlySpaceLeft()) return fail();
     char* end = nullptr;
-    const double d = std::strtod(pos_, &end);
+    const double d = strtod_l(pos_, &end, cLocale());
     if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return fail();
     value = static_cast<float>(d);
     pos_ = end;

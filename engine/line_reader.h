@@ -46,8 +46,8 @@ private:
 };
 
 // Reads numbers and tokens from one zero-terminated line, never past its end. Integers are
-// read as strtol reads them in base 10 and reals as strtod reads them (the game never changes
-// the C locale, so the decimal point is "."); text that is not a number reads as 0. A number or
+// read as strtol reads them in base 10 and reals as strtod reads them in the C locale (the
+// decimal point is "."); text that is not a number reads as 0. A number or
 // token that is due where only white space (or nothing) is left, a skip past the line's end, a
 // real that is not finite or does not fit a float: each marks the scan as failed, and every
 // later call fails too.

@@ -8,7 +8,7 @@
 #include "platform/kit/mgl.h"
 
 ObjectStore::ObjectStore()
-    : objects(new Object3D*[10]()), lightObjects(new LightObject*[30]()) {}
+    : objects(new Object3D*[MAX_OBJECTS]()), lightObjects(new LightObject*[MAX_LIGHT_OBJECTS]()) {}
 
 ObjectStore::~ObjectStore() {
     // A model frees its own geometry, work arrays and collision grid.

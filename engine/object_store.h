@@ -12,6 +12,9 @@ struct TextureManager;
 
 class ObjectStore {
 public:
+    static constexpr int MAX_OBJECTS = 10;        // models
+    static constexpr int MAX_LIGHT_OBJECTS = 30;  // placed objects, the player not counted
+
     ObjectStore();
     ~ObjectStore();
     ObjectStore(const ObjectStore&) = delete;
@@ -47,10 +50,10 @@ public:
 
     int currentScene = 0;
     Object3D** objects;
-    int objectCapacity = 10;
+    int objectCapacity = MAX_OBJECTS;
     int objectCount = 0;
     LightObject** lightObjects;
-    int lightObjectCapacity = 30;
+    int lightObjectCapacity = MAX_LIGHT_OBJECTS;
     int lightObjectCount = 0;
     int viewIndex = -1;  // the placed object whose view Tab shows; −1 none
     LightObject* player = nullptr;

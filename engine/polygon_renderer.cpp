@@ -24,6 +24,12 @@ ScreenVertex toScreenVertex(const Vec3& screen, const TexCoord& texCoord) {
 
 void drawScreenTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
                         const Face& face) {
+    // Corners of a clipped polygon lie on the screen, its edges included. Only corners made of
+    // numbers that are not finite (a model with NaN or infinite coordinates) fall outside; such
+    // a triangle is not drawn, so that no write can leave the frame and depth buffers.
+    for (const ScreenVertex* v : {&a, &b, &c})
+        if (v->x < 0 || v->x > 640 || v->y < 0 || v->y > 480) return;
+
     const ScreenVertex* top = &a;
     const ScreenVertex* mid = &b;
     const ScreenVertex* bot = &c;

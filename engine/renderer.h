@@ -28,6 +28,8 @@ struct TexCoord;
 ScreenVertex toScreenVertex(const Vec3& screen, const TexCoord& texCoord);
 
 // Orders the three corners by row (a stable sort: corners on one row keep their order) and
-// hands them to the face's rasteriser: textured for filling types 3 to 5, flat otherwise.
+// hands them to the face's rasteriser: textured for filling types 3 to 5, flat otherwise. A
+// triangle with a corner off the screen (0..640 × 0..480, which only corners made of numbers that
+// are not finite can be) is not drawn.
 void drawScreenTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
                         const Face& face);

@@ -7,7 +7,7 @@ ORVAN_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev                  # libFuzzer and its sanitizer runtime
     xfonts-100dpi                             # the bitmaps the game's font is made from
-    xvfb xdotool x11-utils                    # real-window tests
+    xvfb xdotool x11-utils libx11-dev         # real-window tests
 )
 
 orvan_setup() {

@@ -16,20 +16,19 @@ struct AudioOutput {
 
 namespace {
 
-bool devicePresent = true;
-int deviceRate = 22050;
-// Never destroyed: the sound manager, a global object of another file, is built before this
-// file's globals and releases its device at exit after they would be gone.
-template <typename T>
-union Immortal {
-    T value;
-    constexpr Immortal() : value() {}
-    ~Immortal() {}
+struct HeadlessAudio {
+    bool devicePresent = true;
+    int deviceRate = 22050;
+    std::vector<AudioOutput*> openOutputs;
+    std::vector<std::string> eventLog;
 };
-constinit Immortal<std::vector<AudioOutput*>> openOutputsStorage;
-constinit Immortal<std::vector<std::string>> eventLogStorage;
-std::vector<AudioOutput*>& openOutputs = openOutputsStorage.value;
-std::vector<std::string>& eventLog = eventLogStorage.value;
+
+// Never destroyed: the game's sound manager is a global object too, and its destructor, which
+// releases buffers and closes the output, may run after this file's globals are gone.
+HeadlessAudio& audio() {
+    static HeadlessAudio* state = new HeadlessAudio;
+    return *state;
+}
 
 std::string describe(const SoundEvent& e, int rate) {
     char line[200];
@@ -65,41 +64,42 @@ std::string describe(const SoundEvent& e, int rate) {
 }  // namespace
 
 AudioOutput* audioOutputOpen(SoundMixer* mixer, int* rate) {
-    if (!devicePresent) return nullptr;
-    auto* output = new AudioOutput{mixer, deviceRate};
-    openOutputs.push_back(output);
-    *rate = deviceRate;
+    if (!audio().devicePresent) return nullptr;
+    auto* output = new AudioOutput{mixer, audio().deviceRate};
+    audio().openOutputs.push_back(output);
+    *rate = audio().deviceRate;
     return output;
 }
 
 void audioOutputClose(AudioOutput* output) {
-    openOutputs.erase(std::remove(openOutputs.begin(), openOutputs.end(), output),
-                      openOutputs.end());
+    std::vector<AudioOutput*>& open = audio().openOutputs;
+    open.erase(std::remove(open.begin(), open.end(), output), open.end());
     delete output;
 }
 
 void audioOutputNote(AudioOutput* output, const SoundEvent& event) {
-    eventLog.push_back(describe(event, output->rate));
+    audio().eventLog.push_back(describe(event, output->rate));
     const std::string number = std::to_string(event.buffer);
     if (event.kind == SoundEventKind::Played) headlessLog("play sound " + number);
     if (event.kind == SoundEventKind::Stopped) headlessLog("stop sound " + number);
 }
 
 void headlessAudioSetDevice(bool present, int rate) {
-    devicePresent = present;
-    deviceRate = rate;
+    audio().devicePresent = present;
+    audio().deviceRate = rate;
 }
 
 std::vector<std::int16_t> headlessAudioPull(int frames) {
-    if (openOutputs.empty() || frames <= 0) return {};
+    const std::vector<AudioOutput*>& open = audio().openOutputs;
+    if (open.empty() || frames <= 0) return {};
     std::vector<std::int16_t> samples(2 * static_cast<std::size_t>(frames));
-    openOutputs.back()->mixer->mix(samples.data(), frames);
+    open.back()->mixer->mix(samples.data(), frames);
     return samples;
 }
 
 void headlessAudioPlayFor(std::uint32_t microseconds) {
-    if (openOutputs.empty()) return;
-    AudioOutput* output = openOutputs.back();
+    if (audio().openOutputs.empty()) return;
+    AudioOutput* output = audio().openOutputs.back();
     const std::uint64_t due = output->carried + std::uint64_t{microseconds} * output->rate;
     output->carried = due % 1000000;
     std::vector<std::int16_t> discarded(2 * (due / 1000000));
@@ -108,6 +108,6 @@ void headlessAudioPlayFor(std::uint32_t microseconds) {
 
 std::vector<std::string> headlessAudioTakeLog() {
     std::vector<std::string> taken;
-    taken.swap(eventLog);
+    taken.swap(audio().eventLog);
     return taken;
 }

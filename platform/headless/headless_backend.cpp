@@ -1,9 +1,9 @@
 // The headless back end: no window and no waiting. A script says what happens in which loop
 // iteration; the clock moves by a fixed step per iteration; frames are kept for capture.
-#include <cstdio>
-#include <cstring>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -43,7 +43,13 @@ struct Runner {
     MGL_PaletteEntry lastPalette[256] = {};
 };
 
-Runner runner;
+// Built on first use and never destroyed: the global objects log while they are built before
+// main and while they are destroyed after it, whatever the order of the files' globals.
+Runner& runner() {
+    static Runner* state = new Runner;
+    return *state;
+}
+
 int windowHandleTarget = 0;  // the headless window's handle points here
 
 [[noreturn]] void fail(const std::string& message) {
@@ -60,17 +66,17 @@ std::string readFile(const std::string& path) {
 }
 
 void apply(const HeadlessOptions& options) {
-    if (runner.log) std::fclose(runner.log);
-    runner = Runner{};
-    runner.configured = true;
+    if (runner().log) std::fclose(runner().log);
+    runner() = Runner{};
+    runner().configured = true;
     std::string error;
-    if (!parseScript(options.script, runner.script, error)) fail("script " + error);
-    runner.clockStep = options.clockStep.value_or(
-        runner.script.clockStep.value_or(DEFAULT_CLOCK_STEP));
-    gameFixSeed(options.seed.value_or(runner.script.seed.value_or(DEFAULT_SEED)));
+    if (!parseScript(options.script, runner().script, error)) fail("script " + error);
+    runner().clockStep = options.clockStep.value_or(
+        runner().script.clockStep.value_or(DEFAULT_CLOCK_STEP));
+    gameFixSeed(options.seed.value_or(runner().script.seed.value_or(DEFAULT_SEED)));
     if (!options.logPath.empty()) {
-        runner.log = std::fopen(options.logPath.c_str(), "w");
-        if (!runner.log) fail("cannot write the log " + options.logPath);
+        runner().log = std::fopen(options.logPath.c_str(), "w");
+        if (!runner().log) fail("cannot write the log " + options.logPath);
     }
 }
 
@@ -132,14 +138,14 @@ void configureFromCommandLine() {
 }
 
 void ensureConfigured() {
-    if (!runner.configured) configureFromCommandLine();
+    if (!runner().configured) configureFromCommandLine();
 }
 
 void releaseKeysDue() {
-    for (auto it = runner.heldThrough.begin(); it != runner.heldThrough.end();) {
-        if (it->second < runner.iteration) {
+    for (auto it = runner().heldThrough.begin(); it != runner().heldThrough.end();) {
+        if (it->second < runner().iteration) {
             frameworkPostKey(EVT_KEYUP, it->first, 0);
-            it = runner.heldThrough.erase(it);
+            it = runner().heldThrough.erase(it);
         } else {
             frameworkPostKey(EVT_KEYREPEAT, it->first, 0);
             ++it;
@@ -152,12 +158,12 @@ void perform(const ScriptAction& action) {
         case ScriptAction::Kind::Press:
         case ScriptAction::Kind::Hold: {
             frameworkPostKey(EVT_KEYDOWN, action.scanCode, 0);
-            int& through = runner.heldThrough[action.scanCode];
+            int& through = runner().heldThrough[action.scanCode];
             through = std::max(through, action.heldThrough);
             break;
         }
         case ScriptAction::Kind::Close:
-            if (runner.window != HeadlessWindow::Window) {
+            if (runner().window != HeadlessWindow::Window) {
                 headlessLog("close ignored");
             } else if (!action.confirm) {
                 headlessLog("close no");
@@ -179,7 +185,7 @@ void perform(const ScriptAction& action) {
             frameworkActivate(1);
             break;
         case ScriptAction::Kind::Capture:
-            runner.pendingCaptures.push_back(action.file);
+            runner().pendingCaptures.push_back(action.file);
             break;
         case ScriptAction::Kind::End:
             headlessLog("end");
@@ -192,19 +198,19 @@ void perform(const ScriptAction& action) {
 
 void headlessConfigure(const HeadlessOptions& options) { apply(options); }
 
-int headlessIteration() { return runner.iteration; }
+int headlessIteration() { return runner().iteration; }
 
 void headlessLog(const std::string& event) {
     ensureConfigured();
-    if (!runner.log) return;
-    std::fprintf(runner.log, "%d %s\n", runner.iteration, event.c_str());
-    std::fflush(runner.log);
+    if (!runner().log) return;
+    std::fprintf(runner().log, "%d %s\n", runner().iteration, event.c_str());
+    std::fflush(runner().log);
 }
 
-HeadlessWindow headlessWindowState() { return runner.window; }
-int headlessPresentCount() { return runner.presentCount; }
-const std::vector<std::uint8_t>& headlessLastFrame() { return runner.lastFrame; }
-const MGL_PaletteEntry* headlessLastFramePalette() { return runner.lastPalette; }
+HeadlessWindow headlessWindowState() { return runner().window; }
+int headlessPresentCount() { return runner().presentCount; }
+const std::vector<std::uint8_t>& headlessLastFrame() { return runner().lastFrame; }
+const MGL_PaletteEntry* headlessLastFramePalette() { return runner().lastPalette; }
 
 // --- The framework's back end ---------------------------------------------------------------
 
@@ -215,7 +221,7 @@ int backendInit(const char* /*title*/) {
 
 int backendRunStartDialog(StartDialog& dialog) {
     ensureConfigured();
-    std::vector<int> buttons = runner.script.dialogButtons;
+    std::vector<int> buttons = runner().script.dialogButtons;
     if (buttons.empty()) buttons.push_back(1);
     for (int button : buttons) {
         headlessLog(button == 1 ? "dialog start" : "dialog cancel");
@@ -226,7 +232,7 @@ int backendRunStartDialog(StartDialog& dialog) {
 }
 
 int backendOpenWindow(const char* /*title*/, int width, int height, int windowed) {
-    runner.window = HeadlessWindow::Window;
+    runner().window = HeadlessWindow::Window;
     setActiveWindowHandle(reinterpret_cast<HWND>(&windowHandleTarget));
     headlessLog("window open " + std::to_string(width) + "x" + std::to_string(height));
     if (!windowed) backendSetFullScreen(1);
@@ -234,61 +240,61 @@ int backendOpenWindow(const char* /*title*/, int width, int height, int windowed
 }
 
 int backendSetFullScreen(int fullScreen) {
-    if (runner.window == HeadlessWindow::None) return 0;
-    runner.window = fullScreen ? HeadlessWindow::FullScreen : HeadlessWindow::Window;
+    if (runner().window == HeadlessWindow::None) return 0;
+    runner().window = fullScreen ? HeadlessWindow::FullScreen : HeadlessWindow::Window;
     headlessLog(fullScreen ? "full screen" : "window");
     return 1;
 }
 
 void backendCloseWindow() {
-    if (runner.window == HeadlessWindow::None) return;
-    runner.window = HeadlessWindow::None;
+    if (runner().window == HeadlessWindow::None) return;
+    runner().window = HeadlessWindow::None;
     setActiveWindowHandle(nullptr);
     headlessLog("window closed");
 }
 
 void backendPumpEvents() {
-    ++runner.iteration;
-    if (runner.iteration > runner.script.lastIteration) {
-        fail("the script ends at iteration " + std::to_string(runner.script.lastIteration) +
+    ++runner().iteration;
+    if (runner().iteration > runner().script.lastIteration) {
+        fail("the script ends at iteration " + std::to_string(runner().script.lastIteration) +
              " and the game is still running");
     }
     releaseKeysDue();
-    const std::vector<ScriptAction>& actions = runner.script.actions;
-    while (runner.nextAction < actions.size() &&
-           actions[runner.nextAction].iteration <= runner.iteration) {
-        perform(actions[runner.nextAction++]);
+    const std::vector<ScriptAction>& actions = runner().script.actions;
+    while (runner().nextAction < actions.size() &&
+           actions[runner().nextAction].iteration <= runner().iteration) {
+        perform(actions[runner().nextAction++]);
     }
 }
 
 void backendPresent(const std::uint8_t* pixels, int width, int height, int bytesPerLine,
                     const MGL_PaletteEntry* palette, int /*waitForRetrace: never waits*/) {
-    if (runner.window == HeadlessWindow::None) return;
-    runner.frameWidth = width;
-    runner.frameHeight = height;
-    runner.lastFrame.resize(static_cast<std::size_t>(width) * height);
+    if (runner().window == HeadlessWindow::None) return;
+    runner().frameWidth = width;
+    runner().frameHeight = height;
+    runner().lastFrame.resize(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
-        std::memcpy(runner.lastFrame.data() + static_cast<std::size_t>(y) * width,
+        std::memcpy(runner().lastFrame.data() + static_cast<std::size_t>(y) * width,
                     pixels + static_cast<std::size_t>(y) * bytesPerLine, width);
     }
-    std::memcpy(runner.lastPalette, palette, sizeof runner.lastPalette);
-    ++runner.presentCount;
+    std::memcpy(runner().lastPalette, palette, sizeof runner().lastPalette);
+    ++runner().presentCount;
 }
 
 void backendWaitRetrace() {}
 
-std::uint64_t backendMicroseconds() { return runner.iterationsDone * runner.clockStep; }
+std::uint64_t backendMicroseconds() { return runner().iterationsDone * runner().clockStep; }
 
 void backendEndIteration() {
-    for (const std::string& file : runner.pendingCaptures) {
-        if (runner.lastFrame.empty()) fail("nothing has been shown to capture into " + file);
-        if (!writeIndexedPng(file.c_str(), runner.lastFrame.data(), runner.frameWidth,
-                             runner.frameHeight, runner.frameWidth, runner.lastPalette)) {
+    for (const std::string& file : runner().pendingCaptures) {
+        if (runner().lastFrame.empty()) fail("nothing has been shown to capture into " + file);
+        if (!writeIndexedPng(file.c_str(), runner().lastFrame.data(), runner().frameWidth,
+                             runner().frameHeight, runner().frameWidth, runner().lastPalette)) {
             fail("cannot write " + file);
         }
         headlessLog("capture " + file);
     }
-    runner.pendingCaptures.clear();
-    headlessAudioPlayFor(runner.clockStep);
-    ++runner.iterationsDone;
+    runner().pendingCaptures.clear();
+    headlessAudioPlayFor(runner().clockStep);
+    ++runner().iterationsDone;
 }

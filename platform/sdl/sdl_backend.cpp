@@ -126,7 +126,10 @@ bool confirmQuit() {
     const SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, game.window, "Confirm Exit",
                                      "Are you sure you want to quit?", 2, buttons, nullptr};
     int pressed = 0;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return false;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return false;
+    }
     return pressed == 1;
 }
 

@@ -15,19 +15,12 @@ std::int32_t sampleAt(const SoundVoice& v, std::uint32_t frame, int channel) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
 }
 
-// Adds up to `frames` frames of v into acc (left, right pairs) and advances it.
+// Adds up to `frames` frames of v into acc (left, right pairs) and advances it. A voice that
+// is not looping stops as soon as its last frame is out, so its status says so at once.
 void mixVoice(SoundVoice& v, std::uint32_t outputRate, std::int32_t* acc, int frames) {
     const std::uint64_t step = (std::uint64_t{v.rate} << FRACTION_BITS) / outputRate;
     const std::uint64_t length = std::uint64_t{v.frames} << FRACTION_BITS;
     for (int f = 0; f < frames; ++f) {
-        if (v.position >= length) {
-            if (!v.looping) {
-                v.playing = false;
-                v.position = 0;
-                return;
-            }
-            v.position %= length;
-        }
         const auto frame = static_cast<std::uint32_t>(v.position >> FRACTION_BITS);
         // The frame after the last is the first again when looping, so the seam has no gap.
         std::uint32_t next = frame + 1;
@@ -42,6 +35,14 @@ void mixVoice(SoundVoice& v, std::uint32_t outputRate, std::int32_t* acc, int fr
                                       (static_cast<std::int64_t>(b - a) * weight) >> 16);
         }
         v.position += step;
+        if (v.position >= length) {
+            if (!v.looping) {
+                v.playing = false;
+                v.position = 0;
+                return;
+            }
+            v.position %= length;
+        }
     }
 }
 

@@ -16,7 +16,7 @@ struct SoundVoice {
     int bitsPerSample = 8;         // 8 (unsigned) or 16 (signed, little-endian)
     std::uint32_t blockAlign = 1;  // bytes per frame
     std::uint32_t rate = 0;        // frames per second
-    std::uint64_t position = 0;    // in frames, 32.32 fixed point
+    std::uint64_t position = 0;    // in frames, 32.32 fixed point; always below frames
     bool playing = false;
     bool looping = false;
     bool locked = false;           // being written by its owner: not read while set

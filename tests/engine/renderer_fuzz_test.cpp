@@ -4,9 +4,11 @@
 // the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -194,6 +196,57 @@ TEST_F(RendererFuzz, RandomViewersOverRandomConvexPolygons) {
     }
     // The views must actually show something for the test to mean anything.
     EXPECT_GT(paintedFrames, 100);
+}
+
+TEST_F(RendererFuzz, PointsThatAreNotFiniteDrawNothingOutsideTheBuffers) {
+    // A model file may give any number for a point, NaN and infinities included. Polygons in
+    // plain view, facing the eye, with some corners spoilt.
+    Random r(7);
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, 3e38f};
+    TestTexture texture([](int c, int row) { return (c + row) | 1; });
+    int painted = 0;
+    for (int scene = 0; scene < 40; ++scene) {
+        std::vector<Vec3> points;
+        std::vector<ModelPolygon> polygons;
+        std::vector<Face> faces;
+        std::vector<BspNode> nodes;
+        const int count = 2 + r.below(6);
+        for (int i = 0; i < count; ++i) {
+            const Vec3 c(r.uniform(-10, 10), r.uniform(-10, 10), r.uniform(15, 40));
+            const float radius = r.uniform(1, 8), tilt = r.uniform(-0.5f, 0.5f);
+            const int corners = 3 + r.below(6);
+            ModelPolygon p{{}, {}, i};
+            for (int k = 0; k < corners; ++k) {
+                const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(corners);
+                p.corners.push_back(static_cast<int>(points.size()));
+                points.emplace_back(c.x + radius * std::cos(a), c.y + radius * std::sin(a),
+                                    c.z + radius * std::cos(a) * tilt);
+                p.texCoords.emplace_back(r.uniform(0, 256), r.uniform(0, 256), 1.0f);
+            }
+            polygons.push_back(p);
+            Face f;
+            f.normal = Vec3(0, 0, -1);
+            f.fillingType = r.below(2) == 0 ? FLAT_SHAD : PERSPTEX_SHAD;
+            f.texture = texture.bitmap();
+            f.colour = 1 + r.below(200);
+            faces.push_back(f);
+            nodes.push_back(bspNode(i, -1, i + 1 < count ? i + 1 : -1));
+        }
+        for (int k = 0; k < 1 + r.below(3); ++k) {
+            Vec3& p = points[static_cast<std::size_t>(r.below(static_cast<int>(points.size())))];
+            float* component = r.below(3) == 0 ? &p.x : (r.below(2) == 0 ? &p.y : &p.z);
+            *component = values[r.below(6)];
+        }
+        auto model = buildModel(points, polygons, faces, nodes);
+        clear();
+        drawModel(*model, kCameraAxes, Vec3());
+        ASSERT_TRUE(marginsIntact()) << "scene " << scene;
+        if (std::any_of(frameBuffer, frameBuffer + W * H, [](std::uint8_t p) { return p != 0; }))
+            ++painted;
+    }
+    EXPECT_GT(painted, 30);  // the sound polygons still show
 }
 
 }  // namespace

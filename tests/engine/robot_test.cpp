@@ -72,6 +72,7 @@ TEST_F(RobotTest, WalksAlongItsForwardAxisClimbingAndDropping) {
         {"up a rise of 35", Vec3(94, 0, 40), 0, Vec3(102, 35, 40)},
         {"down a drop of 200 at once", Vec3(494, 0, 40), 0, Vec3(502, -200, 40)},
         {"down onto a floor 10 below", Vec3(794, 0, 40), 0, Vec3(802, -10, 40)},
+        {"under a ceiling 60 above", Vec3(394, 0, 40), 0, Vec3(402, 0, 40)},
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,6 +115,30 @@ TEST_F(RobotTest, TurnsByTheQuadrantRuleWhereItsWayEnds) {
         EXPECT_NEAR(robot_.orientation.m00, c.facing.x, 1e-3);
         EXPECT_NEAR(robot_.orientation.m01, c.facing.y, 1e-3);
         EXPECT_NEAR(robot_.orientation.m02, c.facing.z, 1e-3);
+    }
+}
+
+TEST_F(RobotTest, ARiseOver35OrACeilingBelow60StopsIt) {
+    struct Case {
+        const char* what;
+        Vec3 from;  // facing −x
+    };
+    const Case cases[] = {
+        {"a rise of 35.01 from tile 3 onto tile 2", Vec3(306, 0, 40)},
+        {"a ceiling 59 above the floor of tile 3", Vec3(406, 0, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        robot_.orientation = IDENTITY;
+        robot_.orientation.yaw(180);
+        robot_.position = c.from;
+        target_.position = Vec3(c.from.x, 30, c.from.z + 10);
+        robot_.steer(8.0f, target_);
+        EXPECT_EQ(robot_.position.x, c.from.x);
+        EXPECT_EQ(robot_.position.y, c.from.y);
+        // Facing −x with the target in +z, the quadrant rule turns it by 270: towards +z.
+        EXPECT_NEAR(robot_.orientation.m00, 0.0f, 1e-3);
+        EXPECT_NEAR(robot_.orientation.m02, 1.0f, 1e-3);
     }
 }
 

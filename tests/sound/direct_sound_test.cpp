@@ -202,8 +202,10 @@ TEST_F(DeviceTest, ABufferThatEndsStopsAndPlaysAgainFromItsStart) {
     EXPECT_TRUE(playing(b));
     EXPECT_EQ(leftOf(headlessAudioPull(2)), (Samples{1, 2}));
     EXPECT_TRUE(playing(b));
-    EXPECT_EQ(leftOf(headlessAudioPull(3)), (Samples{3, 0, 0}));
+    // Its playing bit clears with the last frame, not one pull later.
+    EXPECT_EQ(leftOf(headlessAudioPull(1)), (Samples{3}));
     EXPECT_FALSE(playing(b));
+    EXPECT_EQ(leftOf(headlessAudioPull(2)), (Samples{0, 0}));
     b->Play(0, 0, 0);
     EXPECT_EQ(leftOf(headlessAudioPull(4)), (Samples{1, 2, 3, 0}));
 }
@@ -248,6 +250,17 @@ TEST_F(DeviceTest, LockWrapsAroundFromTheWriteCursorAndSilencesTheBuffer) {
     EXPECT_EQ(leftOf(headlessAudioPull(4)), (Samples{8, 7, 6, 0}));
     b->Play(0, 0, 0);
     EXPECT_EQ(leftOf(headlessAudioPull(1)), (Samples{9}));
+    // Stopped right after its last frame, a looping buffer's write cursor is its start.
+    b->Play(0, 0, DSBPLAY_LOOPING);
+    headlessAudioPull(3);
+    b->Stop();
+    ASSERT_EQ(b->Lock(0, 2, &r1, &n1, &r2, &n2, DSBLOCK_FROMWRITECURSOR), DS_OK);
+    EXPECT_EQ(n1, 2u);
+    std::memcpy(r1, samples16({5}).data(), 2);
+    ASSERT_EQ(b->Unlock(r1, n1, r2, n2), DS_OK);
+    b->Play(0, 0, 0);
+    EXPECT_EQ(leftOf(headlessAudioPull(2)), (Samples{5, 8}));
+    b->Stop();
     // An offset lock; too many bytes, or a start past the end, are refused.
     ASSERT_EQ(b->Lock(4, 2, &r1, &n1, nullptr, nullptr, 0), DS_OK);
     EXPECT_EQ(n1, 2u);

@@ -1,0 +1,47 @@
+// Whole-game runs: the headless runner on a script, in a test's own folder.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/headless/child_process.h"
+#include "tests/headless/tiny_font.h"
+
+// Copies the built game folder's files into a test's folder; without a built game font the
+// small test font stands in for it.
+inline void copyGameFolder(const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(ORVAN_GAME_DIR)) {
+        if (entry.is_regular_file()) {
+            fs::copy_file(entry.path(), to / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+    if (!fs::exists(to / "Ncen22b.fnt")) {
+        std::ofstream(to / "Ncen22b.fnt", std::ios::binary) << tinyFontFile();
+    }
+}
+
+struct GameRun {
+    int exitCode;        // -1: still running after the time limit (then killed)
+    std::string log;     // the runner's log
+    std::string errors;  // standard error
+};
+
+// Writes the script as run.txt into folder and runs the runner there with --log log.txt and
+// the options.
+inline GameRun runGame(const std::filesystem::path& folder, const std::string& script,
+                       const std::vector<std::string>& options = {}) {
+    std::ofstream(folder / "run.txt", std::ios::binary) << script;
+    std::vector<std::string> argv = {ORVAN_BINARY_DIR "/orvan-headless", "--log", "log.txt"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back("run.txt");
+    ChildProcess child(argv, folder);
+    const int code = child.wait(std::chrono::seconds(30));
+    std::ifstream in(folder / "log.txt", std::ios::binary);
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return {code, log, child.errors()};
+}

@@ -1,0 +1,276 @@
+// The game as a user starts it, in a game folder of its own, on an Xvfb display of the test's
+// own: the start dialog, the game window, Esc, the close box and Alt+Enter.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "platform/framework/start_dialog.h"
+#include "tests/headless/game_run.h"
+#include "tests/support/temp_dir.h"
+#include "tests/window/xvfb.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+class GameWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (server.name().empty()) GTEST_SKIP() << "no Xvfb";
+        // Windows of the game come and go while the test looks at them: a request on one that
+        // has just gone is no failure of the test's.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        display = XOpenDisplay(server.name().c_str());
+        ASSERT_NE(display, nullptr);
+        root = DefaultRootWindow(display);
+        XSelectInput(display, root, SubstructureNotifyMask);
+        copyGameFolder(dir.path());
+        game.emplace(std::vector<std::string>{(dir.path() / "orvan").string()}, dir.path(),
+                     std::vector<std::string>{"DISPLAY=" + server.name(), "SDL_VIDEODRIVER=x11",
+                                              "SDL_AUDIODRIVER=dummy"});
+    }
+    void TearDown() override {
+        game.reset();
+        if (display) XCloseDisplay(display);
+    }
+
+    // The window's title: WM_NAME when it is Latin-1, else _NET_WM_NAME (UTF-8).
+    std::string nameOf(Window window) {
+        std::string name;
+        char* fetched = nullptr;
+        if (XFetchName(display, window, &fetched) && fetched) {
+            name = fetched;
+            XFree(fetched);
+            return name;
+        }
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* value = nullptr;
+        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0,
+                               256, False, XInternAtom(display, "UTF8_STRING", False), &type,
+                               &format, &count, &after, &value) == Success && value) {
+            name.assign(reinterpret_cast<char*>(value), count);
+            XFree(value);
+        }
+        return name;
+    }
+
+    // The mapped top-level window of that title, waiting up to timeout for it.
+    Window findWindow(const std::string& title, std::chrono::milliseconds timeout = 10s) {
+        const auto end = Clock::now() + timeout;
+        do {
+            Window rootReturn, parent, *children = nullptr;
+            unsigned count = 0;
+            Window found = 0;
+            if (XQueryTree(display, root, &rootReturn, &parent, &children, &count)) {
+                for (unsigned i = 0; i < count && !found; ++i) {
+                    XWindowAttributes attributes;
+                    if (nameOf(children[i]) == title &&
+                        XGetWindowAttributes(display, children[i], &attributes) &&
+                        attributes.map_state == IsViewable) {
+                        found = children[i];
+                    }
+                }
+                if (children) XFree(children);
+            }
+            if (found) return found;
+            std::this_thread::sleep_for(20ms);
+        } while (Clock::now() < end && game->wait(0ms) == -1);
+        return 0;
+    }
+
+    // Types the keys (xdotool names, separated by spaces) into the window.
+    void key(Window window, const char* keys) {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        std::vector<std::string> argv = {"/usr/bin/xdotool", "key"};
+        std::istringstream names(keys);
+        for (std::string name; names >> name;) argv.push_back(name);
+        ChildProcess xdotool(argv, dir.path(), {"DISPLAY=" + server.name()});
+        ASSERT_EQ(xdotool.wait(10s), 0) << keys;
+    }
+
+    // Presses the keys until done() holds (each call of done waits a little): a key pressed
+    // while the game is still taking the focus can be lost, as with a real user.
+    template <typename Done>
+    bool keyUntil(Window window, const char* keys, Done done) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            key(window, keys);
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    bool gone(const std::string& title) {
+        const auto end = Clock::now() + 2s;
+        while (Clock::now() < end) {
+            if (!findWindow(title, 0ms)) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    bool endsWith(int exitCode) { return game->wait(2s) == exitCode; }
+
+    // What the window manager's close box sends.
+    void requestClose(Window window) {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XSync(display, False);
+    }
+
+    // The full-screen request the game sends to the window manager: 1 add, 0 remove, -1 none
+    // within the timeout.
+    int fullScreenRequest(Window window, std::chrono::milliseconds timeout = 5s) {
+        const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+        const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+        const auto end = Clock::now() + timeout;
+        while (Clock::now() < end) {
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type == ClientMessage && event.xclient.window == window &&
+                    event.xclient.message_type == state &&
+                    static_cast<Atom>(event.xclient.data.l[1]) == fullScreen) {
+                    return static_cast<int>(event.xclient.data.l[0]);
+                }
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+    // Whether the window shows exactly this picture, waiting up to timeout for it.
+    bool shows(Window window, const std::vector<std::uint32_t>& expected, int width, int height,
+               std::chrono::milliseconds timeout = 5s) {
+        const auto end = Clock::now() + timeout;
+        mismatches = -1;
+        while (Clock::now() < end) {
+            XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+            if (image) {
+                mismatches = 0;
+                for (int y = 0; y < height; ++y) {
+                    for (int x = 0; x < width; ++x) {
+                        const auto pixel = static_cast<std::uint32_t>(XGetPixel(image, x, y));
+                        if ((pixel & 0xffffff) != expected[y * width + x]) ++mismatches;
+                    }
+                }
+                XDestroyImage(image);
+                if (mismatches == 0) return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    // Enter in the start dialog: the game window.
+    Window openGameWindow() {
+        const Window dialog = findWindow("Orvan Start");
+        Window window = 0;
+        if (dialog) keyUntil(dialog, "Return", [&] { return (window = findWindow("Orvan", 2s)); });
+        return window;
+    }
+
+    void expectClientArea(Window window, int width, int height) {
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+        EXPECT_EQ(attributes.width, width);
+        EXPECT_EQ(attributes.height, height);
+    }
+
+    Xvfb server;
+    ScopedTempDir dir;
+    Display* display = nullptr;
+    Window root = 0;
+    std::optional<ChildProcess> game;
+    long mismatches = -1;
+};
+
+TEST_F(GameWindow, StartDialogShowsItsBitmapEnterOpensTheGameEscEnds) {
+    const Window dialog = findWindow("Orvan Start");
+    ASSERT_NE(dialog, 0u) << game->errors();
+    expectClientArea(dialog, 640, 480);
+
+    // The dialog's picture as the framework composes it from the built background.
+    StartDialog expectedDialog({{640, 480, 8, 1}}, 1);
+    std::vector<std::uint8_t> picture(640 * 480);
+    expectedDialog.compose(picture.data());
+    std::vector<std::uint32_t> rgb(picture.size());
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+        const MGL_PaletteEntry& entry = expectedDialog.palette()[picture[i]];
+        rgb[i] = (std::uint32_t{entry.red} << 16) | (std::uint32_t{entry.green} << 8) | entry.blue;
+    }
+    EXPECT_TRUE(shows(dialog, rgb, 640, 480)) << mismatches << " pixels differ";
+
+    Window window = 0;
+    keyUntil(dialog, "Return", [&] { return (window = findWindow("Orvan", 2s)); });
+    ASSERT_NE(window, 0u) << game->errors();
+    expectClientArea(window, 640, 480);
+    EXPECT_TRUE(shows(window, std::vector<std::uint32_t>(640 * 480, 0), 640, 480))
+        << "the first frames are black";
+
+    // Space leaves the intro screen; Esc ends the game.
+    EXPECT_TRUE(keyUntil(window, "space Escape", [&] { return endsWith(0); })) << game->errors();
+}
+
+TEST_F(GameWindow, EscInTheStartDialogCancels) {
+    const Window dialog = findWindow("Orvan Start");
+    ASSERT_NE(dialog, 0u) << game->errors();
+    EXPECT_TRUE(keyUntil(dialog, "Escape", [&] { return endsWith(0); })) << game->errors();
+    EXPECT_EQ(findWindow("Orvan", 200ms), 0u);
+}
+
+TEST_F(GameWindow, CloseBoxAsksAndYesEnds) {
+    const Window window = openGameWindow();
+    ASSERT_NE(window, 0u) << game->errors();
+
+    requestClose(window);
+    Window confirm = findWindow("Confirm Exit");
+    ASSERT_NE(confirm, 0u) << game->errors();
+    // No: the box goes and the game goes on.
+    EXPECT_TRUE(keyUntil(confirm, "Escape", [&] { return gone("Confirm Exit"); }));
+    EXPECT_EQ(game->wait(300ms), -1);
+
+    requestClose(window);
+    confirm = findWindow("Confirm Exit");
+    ASSERT_NE(confirm, 0u) << game->errors();
+    EXPECT_TRUE(keyUntil(confirm, "Return", [&] { return endsWith(0); })) << game->errors();
+}
+
+TEST_F(GameWindow, AltEnterSwitchesToFullScreenAndBack) {
+    const Window window = openGameWindow();
+    ASSERT_NE(window, 0u) << game->errors();
+
+    EXPECT_TRUE(keyUntil(window, "alt+Return", [&] { return fullScreenRequest(window, 2s) == 1; }));
+    // In full screen the close box is ignored.
+    requestClose(window);
+    EXPECT_EQ(findWindow("Confirm Exit", 1s), 0u);
+
+    EXPECT_TRUE(keyUntil(window, "alt+Return", [&] { return fullScreenRequest(window, 2s) == 0; }));
+    requestClose(window);
+    const Window confirm = findWindow("Confirm Exit");
+    ASSERT_NE(confirm, 0u) << game->errors();
+    EXPECT_TRUE(keyUntil(confirm, "Return", [&] { return endsWith(0); })) << game->errors();
+}
+
+}  // namespace
