@@ -75,7 +75,7 @@ SweepResult sweep(Object3D* scene, const std::vector<Vec3>& eyes, bool mustPaint
                 turnOrientation(view, turn, 0);
                 view.pitch(pitch);
                 clearWorldFrame();
-                drawModelAt(*scene, view, eye, identity, origin);
+                scene->drawAt(&view, &eye, &identity, &origin);
                 for (int y = 0; y < 480; ++y)
                     if (usedSpanRecords[y] > r.mostSpanRecords) {
                         r.mostSpanRecords = usedSpanRecords[y];
