@@ -84,8 +84,10 @@ TEST(WorldModels, EveryPlacementTheStartAndBothPointsOfEveryDoorStandOnAFloor) {
             }
         }
     }
+    // The start position: the city's, and every scene model carries the same one.
     Vec3 start = startEye();
-    EXPECT_LE(std::fabs(floorBelow(world.scenes[0], Vec3(start.x, start.y - 30, start.z))), 1.0f);
+    for (const Object3D* scene : world.scenes)
+        EXPECT_LE(std::fabs(floorBelow(scene, Vec3(start.x, start.y - 30, start.z))), 1.0f) << scene->name;
     ASSERT_EQ(doorList.count, 6);
     for (int d = 0; d < doorList.count; ++d) {
         const Door& door = doorList.doors[d];
