@@ -26,11 +26,7 @@ FrameRing wrongAnimation("w", 14);
 // catalogue. The object store comes after the texture list, so that its models, whose faces
 // point into the list's bitmaps, are freed first.
 
-<<<<<<< HEAD
-// Empty until the scene set-up's models declare their textures.
-=======
 // Empty; the models declare their textures in it as the scene set-up loads them.
->>>>>>> screens
 TextureManager textureManager(TEXTURE_LIST_CAPACITY);
 // Empty until the scene set-up adds the models, the placed objects and the player.
 ObjectStore objectStore;
