@@ -17,6 +17,7 @@
 #include "game/world_update.h"
 #include "platform/framework/framework_backend.h"
 #include "tests/engine/world_fixture.h"
+#include "tests/scene/fresh_world.h"
 #include "tests/support/temp_dir.h"
 #include "tools/common/sound_recorder.h"
 
@@ -35,8 +36,8 @@ bool matricesEqual(const Mat3& a, const Mat3& b) {
            a.m22 == b.m22;
 }
 
-// The store's fixture content, made once per test program: the world and a small box model,
-// a robot, a terminal, a hidden terminal and a terminal of another scene.
+// The store's fixture content: the world and a small box model, a robot, a terminal, a hidden
+// terminal and a terminal of another scene.
 struct Fixture {
     Object3D* world;
     LightObject* robot;
@@ -45,30 +46,27 @@ struct Fixture {
     LightObject* elsewhere;
 };
 
-const Fixture& fixture() {
-    static const Fixture f = [] {
-        ScopedTempDir dir;
-        const Vec3 origin;
-        dir.write("world.qvd", modelText({floorQuad(-301, 301, -301, BLOCK_Z, 0),
-                                          floorQuad(-301, 301, BLOCK_Z, 301, 100)}));
-        dir.write("box.qvd", modelText({floorQuad(-5, 5, -5, 5, 10)}));
-        Fixture made{};
-        made.world = objectStore.addObject("WORLD", "world.qvd", &IDENTITY, &origin,
-                                           &textureManager, 0, 50, &START, &origin);
-        objectStore.addObject("BOX", "box.qvd", &IDENTITY, &origin, &textureManager, -1, 20,
-                              &origin, &origin);
-        const Vec3 robotAt(-200.0f, 0.0f, -200.0f), at(100.0f, 0.0f, -200.0f);
-        made.robot = objectStore.addLightObject("R", "BOX", &IDENTITY, 270, &robotAt, 0,
-                                                made.world, 0, KIND_ROBOT, 1, 1);
-        made.terminal = objectStore.addLightObject("T", "BOX", &IDENTITY, 0, &at, 0, made.world,
-                                                   0, 4, 0, 1);
-        made.hidden = objectStore.addLightObject("H", "BOX", &IDENTITY, 0, &at, 0, made.world,
-                                                 0, 4, 0, 0);
-        made.elsewhere = objectStore.addLightObject("E", "BOX", &IDENTITY, 0, &at, 1,
-                                                    made.world, 0, 4, 0, 1);
-        return made;
-    }();
-    return f;
+Fixture makeFixture(const ScopedTempDir& dir) {
+    clearWorld();
+    const Vec3 origin;
+    dir.write("world.qvd", modelText({floorQuad(-301, 301, -301, BLOCK_Z, 0),
+                                      floorQuad(-301, 301, BLOCK_Z, 301, 100)}));
+    dir.write("box.qvd", modelText({floorQuad(-5, 5, -5, 5, 10)}));
+    Fixture made{};
+    made.world = objectStore.addObject("WORLD", "world.qvd", &IDENTITY, &origin,
+                                       &textureManager, 0, 50, &START, &origin);
+    objectStore.addObject("BOX", "box.qvd", &IDENTITY, &origin, &textureManager, -1, 20,
+                          &origin, &origin);
+    const Vec3 robotAt(-200.0f, 0.0f, -200.0f), at(100.0f, 0.0f, -200.0f);
+    made.robot = objectStore.addLightObject("R", "BOX", &IDENTITY, 270, &robotAt, 0,
+                                            made.world, 0, KIND_ROBOT, 1, 1);
+    made.terminal = objectStore.addLightObject("T", "BOX", &IDENTITY, 0, &at, 0, made.world,
+                                               0, 4, 0, 1);
+    made.hidden = objectStore.addLightObject("H", "BOX", &IDENTITY, 0, &at, 0, made.world,
+                                             0, 4, 0, 0);
+    made.elsewhere = objectStore.addLightObject("E", "BOX", &IDENTITY, 0, &at, 1,
+                                                made.world, 0, 4, 0, 1);
+    return made;
 }
 
 class WorldUpdate : public ::testing::Test {
@@ -76,16 +74,10 @@ protected:
     void SetUp() override {
         fillAngleTables();
         buildJumpTables();
-        const Fixture& f = fixture();
+        fixture_ = makeFixture(dir);
+        const Fixture& f = fixture_;
         ASSERT_EQ(f.world->loadFailed, 0);
-        for (LightObject* o : {f.robot, f.terminal, f.hidden, f.elsewhere}) {
-            o->orientation = IDENTITY;
-        }
-        f.robot->position = Vec3(-200.0f, 0.0f, -200.0f);
-        objectStore.currentScene = 0;
-        viewer.orientation = baseMatrix;
         viewer.position = START;
-        viewer.pitch = 0;
         viewer.world = f.world;
         gameMode = MODE_WORLD;
         jumpStep = -1;
@@ -95,7 +87,11 @@ protected:
         frameworkReleaseAllKeys();
         SoundRecorder::instance().takePlayed();
     }
-    void TearDown() override { frameworkReleaseAllKeys(); }
+    void TearDown() override {
+        frameworkReleaseAllKeys();
+        clearWorld();
+    }
+    const Fixture& fixture() const { return fixture_; }
 
     static void hold(const std::vector<int>& keys) {
         frameworkReleaseAllKeys();
@@ -104,6 +100,7 @@ protected:
     static std::vector<int> played() { return SoundRecorder::instance().takePlayed(); }
 
     ScopedTempDir dir;
+    Fixture fixture_{};
 };
 
 Mat3 turned(int degrees) {
