@@ -30,6 +30,7 @@ constexpr int SOUND_DOOR_A = 5;
 constexpr int SOUND_DOOR_B = 6;
 constexpr int SOUND_CAMERA = 7;
 constexpr int SOUND_GONG = 9;
+constexpr int SOUND_MODEM = 10;
 constexpr int SOUND_SLURP = 12;
 
 constexpr int WORLD_COLOUR = 11;
@@ -167,6 +168,13 @@ void levelView() {
     viewer.pitch = 0;
 }
 
+// Space on a text screen: the screen closes and the modem sound it started when its text ran
+// out stops.
+void closeTextScreen(TextScroller& screen) {
+    screen.closeScroller();
+    soundManager.stopSound(SOUND_MODEM);
+}
+
 void onWorldKey(int scanCode) {
     switch (scanCode) {
         case SCAN_ESC: frameworkQuit(); break;
@@ -199,8 +207,21 @@ void onKeyDown(MGL_EventRecord* event) {
             break;
         case MODE_INTRO:
             if (scanCode == SCAN_SPACE) {
+                closeTextScreen(introScroller);
                 gameMode = MODE_WORLD;
                 MGL_setDrawColor(WORLD_COLOUR);
+            }
+            break;
+        case MODE_EXTRO:
+            if (scanCode == SCAN_SPACE) {
+                closeTextScreen(extroScroller);
+                frameworkQuit();
+            }
+            break;
+        case MODE_GAME_OVER:
+            if (scanCode == SCAN_SPACE) {
+                closeTextScreen(gameOverScroller);
+                frameworkQuit();
             }
             break;
         default: break;

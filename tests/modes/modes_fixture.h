@@ -72,7 +72,9 @@ protected:
         if (objectStore.objectCount == 0) buildStore();
         if (soundManager.count == 0) loadSounds();
         resetState();
-        headlessAudioTakeLog();
+        // Nothing left playing from a test before, so that every sound can start again.
+        for (int n = 0; n < soundManager.count; ++n) soundManager.stopSound(n);
+        sounds();
     }
 
     // The sound output's plays and stops since the last call, as "play N" and "stop N"; the

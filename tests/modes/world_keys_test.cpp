@@ -320,9 +320,25 @@ TEST_F(WorldKeys, LeavingTheIntroSetsTheWorldsDrawColour) {
     MGL_destroyDC(dc);
 }
 
-// Esc through the framework's main loop: a quit ends it after the iteration of the key.
+// Whether the key ends the game: run through the framework's main loop, a quit ends the loop
+// after the iteration of the key, else it runs to the script's end at iteration 3.
 int iterations = 0;
 void countIteration() { ++iterations; }
+
+bool quitsOn(int scanCode) {
+    HeadlessOptions options;
+    options.script = "1 press " + std::to_string(scanCode) + "\n3 end\n";
+    headlessConfigure(options);
+    EXPECT_NE(frameworkInit("Orvan"), nullptr);
+    frameworkSetKeyDownHandler(onKeyDown);
+    frameworkSetLoopCallback(countIteration);
+    frameworkSetFrameCallback(nullptr);
+    const FrameworkModeInfo mode = {640, 480, 8, MODE_FLAG_8BIT};
+    EXPECT_EQ(frameworkSetMode(&mode, 1, 2, 1), 1);
+    iterations = 0;
+    frameworkRunMainLoop();
+    return iterations == 1;
+}
 
 TEST_F(WorldKeys, EscEndsTheGameOnlyInTheWorldAndOnTheQuizPage) {
     struct Case {
@@ -336,19 +352,32 @@ TEST_F(WorldKeys, EscEndsTheGameOnlyInTheWorldAndOnTheQuizPage) {
     for (const Case& c : cases) {
         resetState();
         gameMode = c.mode;
-        HeadlessOptions options;
-        options.script = "1 press esc\n3 end\n";
-        headlessConfigure(options);
-        ASSERT_NE(frameworkInit("Orvan"), nullptr);
-        frameworkSetKeyDownHandler(onKeyDown);
-        frameworkSetLoopCallback(countIteration);
-        frameworkSetFrameCallback(nullptr);
-        const FrameworkModeInfo mode = {640, 480, 8, MODE_FLAG_8BIT};
-        ASSERT_EQ(frameworkSetMode(&mode, 1, 2, 1), 1);
-        iterations = 0;
-        frameworkRunMainLoop();
-        EXPECT_EQ(iterations, c.quits ? 1 : 3) << "mode " << c.mode;
+        EXPECT_EQ(quitsOn(ESC), c.quits) << "mode " << c.mode;
         EXPECT_EQ(gameMode, c.mode);
+    }
+}
+
+TEST_F(WorldKeys, SpaceClosesATextScreenAndSilencesTheModem) {
+    struct Case {
+        GameMode mode;
+        TextScroller* screen;
+        bool quits;
+    } cases[] = {
+        {MODE_INTRO, &introScroller, false},
+        {MODE_EXTRO, &extroScroller, true},
+        {MODE_GAME_OVER, &gameOverScroller, true},
+    };
+    dir.write("text.qvd", "a line\n");
+    for (const Case& c : cases) {
+        resetState();
+        gameMode = c.mode;
+        ASSERT_EQ(c.screen->openScroller("text.qvd", &screenAnimation), 1);
+        soundManager.playSound(10);
+        sounds();
+        EXPECT_EQ(quitsOn(SPACE), c.quits) << "mode " << c.mode;
+        EXPECT_FALSE(c.screen->file->isOpen()) << "mode " << c.mode;
+        EXPECT_EQ(sounds(), Sounds{"stop 10"}) << "mode " << c.mode;
+        EXPECT_EQ(gameMode, c.quits ? c.mode : MODE_WORLD);
     }
 }
 
