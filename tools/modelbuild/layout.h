@@ -37,7 +37,10 @@ public:
     // Covers the part of the rectangle that no cell of the template's layer covers yet, and no
     // hole, with cells like the template.
     void fill(const Rect& r, const Cell& pattern, const std::vector<Rect>& holes = {});
-    void emit(Model& model, const TextureScale& scale) const;
+    // Writes the cells' floors, ceilings and walls into the model. With a backing depth, every
+    // face also gets a copy that far behind it, reaching past the hollow corners it forms with
+    // its neighbours (for closed rooms, whose every pixel must be painted).
+    void emit(Model& model, const TextureScale& scale, double backing = 0) const;
     const std::vector<Cell>& cells() const { return cells_; }
 
 private:

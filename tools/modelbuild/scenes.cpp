@@ -10,6 +10,9 @@
 namespace modelbuild {
 namespace {
 
+// How far behind the faces of the houses' rooms their backings stand.
+constexpr double kBacking = 4;
+
 std::pair<double, bool> textureScale(const std::string& t) {
     if (t == "door" || t == "entrance" || t == "lift") return {0, true};
     if (t == "asphalt") return {256, false};
@@ -153,7 +156,7 @@ Model buildHouse1() {
     Model m;
     m.name = "house1";
     m.cellSize = 30;
-    l.emit(m, textureScale);
+    l.emit(m, textureScale, kBacking);
     return m;
 }
 
@@ -171,7 +174,7 @@ Model buildHouse2() {
     Model m;
     m.name = "house2";
     m.cellSize = 30;
-    l.emit(m, textureScale);
+    l.emit(m, textureScale, kBacking);
     return m;
 }
 
