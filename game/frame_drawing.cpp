@@ -14,6 +14,7 @@
 #include "game/global_objects.h"
 #include "game/globals.h"
 #include "game/key_help.h"
+#include "game/question_catalogue.h"
 #include "game/world_update.h"
 #include "platform/framework/framework.h"
 #include "platform/kit/mgl.h"
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr int TEXT_COLOUR = 109;
+constexpr int PROMPT_COLOUR = 128;
+constexpr int WORLD_COLOUR = 11;
 constexpr int SOUND_TERMINATED = 11;
 
 // The view from a placed object is 30 above its origin; the player's figure stands 30 below
@@ -81,6 +84,52 @@ void drawWorld() {
 // Every screen that is not the 3D world stands on the background bitmap.
 void drawBackground() { MGL_drawBitmap(*drawContextRef, 0, 0, backgroundBitmap, 0); }
 
+// The message of a subject already done, per subject: where it starts and what it says.
+struct DoneMessage {
+    int x;
+    const char* text;
+};
+constexpr DoneMessage DONE_MESSAGES[SUBJECT_COUNT] = {
+    {80, "Der Teilbereich MATHEMATIK ist bereits erledigt!"},
+    {50, "Der Teilbereich ELEKTROTECHNIK ist bereits erledigt!"},
+    {50, "Der Teilbereich MATHEMATISCHE LOGIK ist bereits erledigt!"},
+    {150, "Der Teilbereich EPROG ist bereits erledigt!"},
+    {80, "Der Teilbereich ALGODAT 1 ist bereits erledigt!"},
+};
+constexpr int DONE_MESSAGE_Y = 200;
+constexpr int QUESTION_X = 50;
+constexpr int QUESTION_Y = 100;
+
+// A page that only shows a message (or nothing) and the Enter prompt; Enter leaves it.
+void drawMessagePage(const DoneMessage* message) {
+    if (message) {
+        MGL_setDrawColor(TEXT_COLOUR);
+        MGL_drawTextAt(message->x, DONE_MESSAGE_Y, message->text);
+    }
+    MGL_setDrawColor(PROMPT_COLOUR);
+    MGL_drawTextAt(100, 450, "<Enter drücken, um zum Spiel zurückzukehren>");
+    MGL_setDrawColor(WORLD_COLOUR);
+    chosenAnswer = 0;
+}
+
+// The quiz page of the current subject. A question is picked on the first frame of a visit and
+// stays until the page is left.
+void drawQuizPage() {
+    SubjectQuestions& subject = questionCatalogue.subjects[currentSubject];
+    if (subject.done) {
+        drawMessagePage(&DONE_MESSAGES[currentSubject]);
+        return;
+    }
+    if (!currentQuestion) currentQuestion = questionCatalogue.pickQuestion(currentSubject);
+    // A subject without a complete question in the file has nothing to ask: the page shows
+    // only its prompt, so that Enter leads back to the game.
+    if (!currentQuestion) {
+        drawMessagePage(nullptr);
+        return;
+    }
+    subject.attempt = currentQuestion->showQuestion(QUESTION_X, QUESTION_Y, subject.attempt);
+}
+
 void drawScreen(TextScroller& screen) {
     drawBackground();
     screen.drawScroller();
@@ -95,8 +144,14 @@ void drawFrame() {
     if (jumpStep >= 0) advanceJump();
     switch (gameMode) {
         case MODE_WORLD: drawWorld(); break;
-        case MODE_QUIZ: drawBackground(); break;
-        case MODE_REPORT_CARD: drawBackground(); break;
+        case MODE_QUIZ:
+            drawBackground();
+            drawQuizPage();
+            break;
+        case MODE_REPORT_CARD:
+            drawBackground();
+            questionCatalogue.showReportCard();
+            break;
         case MODE_EXTRO: drawScreen(extroScroller); break;
         case MODE_KEY_HELP:
             drawBackground();

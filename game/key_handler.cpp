@@ -9,6 +9,7 @@
 #include "engine/viewer.h"
 #include "game/global_objects.h"
 #include "game/globals.h"
+#include "game/question_catalogue.h"
 #include "platform/framework/interval_timer.h"
 #include "platform/kit/mgl.h"
 #include "platform/random/game_random.h"
@@ -26,14 +27,28 @@ constexpr int SCAN_HOME = 71;
 constexpr int SCAN_END = 79;
 constexpr int SCAN_INSERT = 82;
 
+constexpr int SCAN_1 = 2;
+constexpr int SCAN_3 = 4;
+
+constexpr int SOUND_APPLAUSE = 0;
+constexpr int SOUND_ARGH = 1;
+constexpr int SOUND_FLUSH = 2;
+constexpr int SOUND_CHEERS = 3;
+constexpr int SOUND_SUPERB = 4;
 constexpr int SOUND_DOOR_A = 5;
 constexpr int SOUND_DOOR_B = 6;
 constexpr int SOUND_CAMERA = 7;
 constexpr int SOUND_GONG = 9;
+constexpr int SOUND_DANGER = 8;
 constexpr int SOUND_MODEM = 10;
 constexpr int SOUND_SLURP = 12;
 
 constexpr int WORLD_COLOUR = 11;
+constexpr int TEXT_COLOUR = 109;
+
+// The third failed attempt at a subject halves the energy; below this the danger sound warns.
+constexpr int FAILED_ATTEMPT = 3;
+constexpr int LOW_HEALTH = 20;
 
 // Reach of Enter and Space: the squared horizontal distance must be below this, and the
 // nearest candidate wins; of equal distances the earlier one in its list.
@@ -175,6 +190,81 @@ void closeTextScreen(TextScroller& screen) {
     soundManager.stopSound(SOUND_MODEM);
 }
 
+// All five subjects done: the ending screen.
+void openEnding() {
+    gameMode = MODE_EXTRO;
+    extroScroller.openScroller("extro.qvd", &screenAnimation);
+    soundManager.playSound(SOUND_APPLAUSE);
+    MGL_setDrawColor(TEXT_COLOUR);
+}
+
+// 1, 2 or 3 on the quiz page, once, while a question is shown. A right answer gives the
+// terminal its answered look.
+void answer(int n) {
+    if (!currentQuestion || chosenAnswer != -1) return;
+    chosenAnswer = n;
+    if (currentQuestion->checkAnswer(n)) {
+        Object3D* answered = objectStore.findObject("QUESTION2");
+        if (answered && selectedTerminal) selectedTerminal->model = answered;
+        soundManager.playSound(gameRand() % 2 == 0 ? SOUND_CHEERS : SOUND_SUPERB);
+    } else {
+        soundManager.playSound(gameRand() % 2 == 0 ? SOUND_ARGH : SOUND_FLUSH);
+    }
+}
+
+// Enter on the quiz page, once an answer was given or the page shows only a message: the
+// subject's bookkeeping, then back to the game or on to the ending.
+void leaveQuiz() {
+    if (chosenAnswer == -1) return;
+    gameMode = MODE_WORLD;
+    stopTimer();
+    SubjectQuestions& subject = questionCatalogue.subjects[currentSubject];
+    if (!subject.done) {
+        subject.done = currentQuestion && currentQuestion->answeredRight == 1 ? 1 : 0;
+        if (subject.attempt == FAILED_ATTEMPT && !subject.done) health = health / 2;
+    }
+    if (questionCatalogue.allSubjectsPassed()) {
+        openEnding();
+    } else if (health > 0 && health < LOW_HEALTH) {
+        soundManager.playSound(SOUND_DANGER);
+    }
+    if (currentQuestion) {
+        currentQuestion->resetAnswer();
+        currentQuestion = nullptr;
+    }
+    chosenAnswer = -1;
+}
+
+void onQuizKey(int scanCode) {
+    if (scanCode == SCAN_ESC) {
+        frameworkQuit();
+    } else if (scanCode >= SCAN_1 && scanCode <= SCAN_3) {
+        answer(scanCode - SCAN_1 + 1);
+    } else if (scanCode == SCAN_ENTER) {
+        leaveQuiz();
+    }
+}
+
+// Space on the secret screen: the first subject not yet done, in the order #MATH, #EPROG,
+// #MATHLOG, #ETEC, #ALGODAT1, becomes done.
+void leaveSecretScreen() {
+    closeTextScreen(secretScroller);
+    constexpr int ORDER[SUBJECT_COUNT] = {SUBJECT_MATH, SUBJECT_EPROG, SUBJECT_MATHLOG,
+                                          SUBJECT_ETEC, SUBJECT_ALGODAT1};
+    for (int s : ORDER) {
+        if (!questionCatalogue.subjects[s].done) {
+            questionCatalogue.subjects[s].done = 1;
+            break;
+        }
+    }
+    if (questionCatalogue.allSubjectsPassed()) {
+        openEnding();
+    } else {
+        gameMode = MODE_WORLD;
+        MGL_setDrawColor(WORLD_COLOUR);
+    }
+}
+
 void onWorldKey(int scanCode) {
     switch (scanCode) {
         case SCAN_ESC: frameworkQuit(); break;
@@ -196,9 +286,7 @@ void onKeyDown(MGL_EventRecord* event) {
     const int scanCode = eventScanCode(*event);
     switch (gameMode) {
         case MODE_WORLD: onWorldKey(scanCode); break;
-        case MODE_QUIZ:
-            if (scanCode == SCAN_ESC) frameworkQuit();
-            break;
+        case MODE_QUIZ: onQuizKey(scanCode); break;
         case MODE_REPORT_CARD:
             if (scanCode == SCAN_F2) gameMode = MODE_WORLD;
             break;
@@ -224,6 +312,8 @@ void onKeyDown(MGL_EventRecord* event) {
                 frameworkQuit();
             }
             break;
-        default: break;
+        case MODE_SECRET:
+            if (scanCode == SCAN_SPACE) leaveSecretScreen();
+            break;
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -165,6 +166,43 @@ private:
             soundManager.addSound(name.c_str(), n == 10 ? 1 : 0);
         }
     }
+};
+
+// The game's back buffer as a memory surface, current, with the energy bar's colour 11.
+class GameFrame : public GameWorld {
+protected:
+    void SetUp() override {
+        GameWorld::SetUp();
+        dc = MGL_createMemoryDC(640, 480);
+        MGL_makeCurrentDC(dc);
+        MGL_setDrawColor(11);
+        drawContext = dc;
+        drawContextRef = &drawContext;
+        frameBuffer = dc->surface;
+        pixelCount = 640 * 480;
+        frameWordCount = pixelCount / 4;
+        baseMatrix.invert(inverseBaseMatrix);
+        backgroundBitmap = nullptr;
+    }
+    void TearDown() override {
+        frameBuffer = nullptr;
+        drawContextRef = nullptr;
+        MGL_makeCurrentDC(nullptr);
+        MGL_destroyDC(dc);
+    }
+
+    int pixel(int x, int y) const { return dc->surface[y * 640 + x]; }
+    int count(int colour) const {
+        return static_cast<int>(std::count(dc->surface, dc->surface + 640 * 480, colour));
+    }
+    // Junk in the frame and the depth buffer, as a frame before leaves them.
+    void dirty() {
+        std::fill(dc->surface, dc->surface + 640 * 480, std::uint8_t{255});
+        std::fill(zBuffer, zBuffer + 640 * 480, 5.0f);
+    }
+
+    MGL_dc* dc = nullptr;
+    MGL_dc* drawContext = nullptr;
 };
 
 // A key-down event of the set-1 make code.
