@@ -92,20 +92,41 @@ bool contains(const std::vector<int>& sounds, int sound) {
     return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
 }
 
-// From the start in the city (facing the university) to the mathematics terminal on its
-// terrace: west 210, south 1330, then up the terrace's flight to the west. The first key is
-// held in iteration `from`; returns the first iteration after the walk.
-int walkToMathTerminal(std::string& script, int from) {
-    struct Leg {
-        const char* key;
-        int iterations;
-    } legs[] = {{"left", 6}, {"up", 6}, {"left", 6}, {"up", 38}, {"left", 6}, {"up", 7}};
-    int i = from;
-    for (const Leg& leg : legs) {
-        script += std::to_string(i) + " hold " + leg.key + " " + std::to_string(i + leg.iterations - 1) + "\n";
-        i += leg.iterations;
+// A script built iteration by iteration: each call takes the next iterations.
+class Script {
+public:
+    explicit Script(int first = 2) : next_(first) {}
+    Script& press(const std::string& key) { return line(next_++, "press " + key); }
+    Script& hold(const std::string& key, int iterations) {
+        line(next_, "hold " + key + " " + std::to_string(next_ + iterations - 1));
+        next_ += iterations;
+        return *this;
     }
-    return i + 1;
+    Script& capture(const std::string& file) { return line(next_++, "capture " + file); }
+    // Turns: 6 iterations of a held arrow key make 90 degrees.
+    Script& left(int quarters = 1) { return hold("left", 6 * quarters); }
+    Script& right(int quarters = 1) { return hold("right", 6 * quarters); }
+    Script& run(int steps) { return hold("up", steps); }
+    // At a terminal: the quiz page, answer 1 (right in the test's questions), back.
+    Script& answer(const std::string& digit = "digit1") {
+        return press("enter").press(digit).press("enter");
+    }
+    int next() const { return next_; }
+    const std::string& text() const { return text_; }
+
+private:
+    Script& line(int iteration, const std::string& what) {
+        text_ += std::to_string(iteration) + " " + what + "\n";
+        return *this;
+    }
+    int next_;
+    std::string text_;
+};
+
+// From the start in the city (facing the university, +z) to the mathematics terminal on its
+// terrace: east 210, south 1330, then west up the terrace's flight. Ends facing west.
+Script& walkToMathTerminal(Script& script) {
+    return script.left().run(6).left().run(38).left().run(7);
 }
 
 class Playthrough : public ::testing::Test {
@@ -160,47 +181,75 @@ TEST_F(Playthrough, KeyHelpReportCardAndTheViewFromARobot) {
 }
 
 TEST_F(Playthrough, ARightAnswerAtTheMathTerminalMarksMathematicsDone) {
-    std::string script = "2 press space\n3 press f2\n4 capture card0.png\n5 press f2\n";
-    const int at = walkToMathTerminal(script, 6);
-    script += std::to_string(at) + " press enter\n" + std::to_string(at + 1) + " capture quiz.png\n" +
-              std::to_string(at + 2) + " press digit1\n" + std::to_string(at + 3) + " press enter\n" +
-              std::to_string(at + 4) + " press f2\n" + std::to_string(at + 5) + " capture card1.png\n" +
-              std::to_string(at + 6) + " press f2\n" + std::to_string(at + 7) + " press esc\n";
-    const GameRun result = run(script);
-    const std::vector<int> answered = soundsPlayed(result.log, at + 2);
+    Script script;
+    script.press("space").press("f2").capture("card0.png").press("f2");
+    walkToMathTerminal(script).press("enter").capture("quiz.png");
+    const int answeredAt = script.next();
+    script.press("digit1").press("enter").press("f2").capture("card1.png").press("f2");
+    const int end = script.next();
+    script.press("esc");
+    const GameRun result = run(script.text());
+    const std::vector<int> answered = soundsPlayed(result.log, answeredAt);
     EXPECT_TRUE(contains(answered, 3) || contains(answered, 4)) << result.log;
     const Frame quiz = frame("quiz.png"), before = frame("card0.png"), after = frame("card1.png");
     EXPECT_NE(quiz.at(BAR_X, BAR_Y), BAR_COLOUR);
     // The row of mathematics (y 130) changes from "nein" to "ja"; the others stay.
     EXPECT_FALSE(after.sameIn(before, 500, 130, 600, 155));
     EXPECT_TRUE(after.sameIn(before, 0, 160, 640, 280));
-    EXPECT_NE(result.log.find(std::to_string(at + 7) + " window closed"), std::string::npos)
+    EXPECT_NE(result.log.find(std::to_string(end) + " window closed"), std::string::npos)
         << result.log;
 }
 
 TEST_F(Playthrough, EscOnTheQuizPageEndsTheGame) {
-    std::string script = "2 press space\n";
-    const int at = walkToMathTerminal(script, 3);
-    script += std::to_string(at) + " press enter\n" + std::to_string(at + 2) + " press esc\n";
-    const GameRun result = run(script);
-    EXPECT_NE(result.log.find(std::to_string(at + 2) + " window closed"), std::string::npos)
+    Script script;
+    walkToMathTerminal(script.press("space")).press("enter").press("digit2");
+    const int end = script.next();
+    script.press("esc");
+    const GameRun result = run(script.text());
+    EXPECT_NE(result.log.find(std::to_string(end) + " window closed"), std::string::npos)
         << result.log;
 }
 
 TEST_F(Playthrough, WrongAnswersUseUpTheEnergyAndTheGameOverScreenEndsIt) {
     // Every third wrong answer halves the energy: 100 is gone after seven halvings.
-    std::string script = "2 press space\n";
-    int at = walkToMathTerminal(script, 3);
-    for (int visit = 0; visit < 21; ++visit, at += 3) {
-        script += std::to_string(at) + " press enter\n" + std::to_string(at + 1) + " press digit2\n" +
-                  std::to_string(at + 2) + " press enter\n";
-    }
-    script += std::to_string(at + 1) + " capture over.png\n" + std::to_string(at + 2) + " press space\n";
-    const GameRun result = run(script);
+    Script script;
+    walkToMathTerminal(script.press("space"));
+    for (int visit = 0; visit < 21; ++visit) script.answer("digit2");
+    script.capture("over.png");
+    const int end = script.next();
+    script.press("space");
+    const GameRun result = run(script.text());
     EXPECT_TRUE(contains(soundsPlayed(result.log), 11)) << result.log;  // the end of the energy
     EXPECT_TRUE(contains(soundsPlayed(result.log), 8));                 // the warning before
     EXPECT_NE(frame("over.png").at(BAR_X, BAR_Y), BAR_COLOUR);
-    EXPECT_NE(result.log.find(std::to_string(at + 2) + " window closed"), std::string::npos)
+    EXPECT_NE(result.log.find(std::to_string(end) + " window closed"), std::string::npos)
+        << result.log;
+}
+
+TEST_F(Playthrough, AllFiveSubjectsPassedLeadToTheEnding) {
+    Script script;
+    walkToMathTerminal(script.press("space")).answer();
+    // Algorithms: back down the flight, south to the platform's flight, up it.
+    script.left(2).run(7).left().run(15).right().run(5).left().run(8).answer();
+    // Electrical engineering: north again, east, south, east up the long flight.
+    script.left(2).run(8).left().run(18).left().run(6).right().run(16).answer();
+    // Down again and round to house 1's door on the street.
+    script.left(2).run(16).left().run(6).right().run(23).left().run(33).left().run(17);
+    script.press("space");
+    // In house 1: through the corridor into the hall to mathematical logic.
+    script.left().run(2).right().run(15).left().run(12).answer();
+    // To the lift, up to the gallery, to programming.
+    script.run(7).right().run(17).press("space");
+    script.left(2).run(1).right().run(2);
+    const int last = script.next();
+    script.answer().capture("ending.png").hold("space", 1);
+    const int end = script.next() - 1;
+    const GameRun result = run(script.text());
+    const std::vector<int> afterLast = soundsPlayed(result.log, last);
+    EXPECT_TRUE(contains(afterLast, 0)) << result.log;  // the applause of the ending
+    EXPECT_FALSE(contains(soundsPlayed(result.log), 11));
+    EXPECT_NE(frame("ending.png").at(BAR_X, BAR_Y), BAR_COLOUR);
+    EXPECT_NE(result.log.find(std::to_string(end) + " window closed"), std::string::npos)
         << result.log;
 }
 
