@@ -24,7 +24,7 @@ FrameRing wrongAnimation;
 #include "engine/viewer.h"
 #include "game/globals.h"
 
-// As in the game; empty.
+// Empty: a tool or a test declares the textures its models name.
 TextureManager textureManager(TEXTURE_LIST_CAPACITY);
 // Empty: a tool or a test adds the models it needs.
 ObjectStore objectStore;
