@@ -3,19 +3,28 @@
 // viewpoint's frame and depth buffer are hashed and compared with the recorded hash, so that a
 // faster renderer that draws differently fails instead of looking good.
 //
+// Viewpoints: a synthetic scene built in code, and the city and both houses read from a folder
+// of game files (the build's game folder next to the executable, or --world DIR). The world's
+// hashes are checked while the world is the one they were recorded with.
+//
 //   orvan_bench                          every viewpoint, Google Benchmark's usual timing
-//   orvan_bench --print-hashes           the hashes of the frames as this build draws them
+//   orvan_bench --world DIR              the game's scenes from DIR
+//   orvan_bench --print-hashes           the hashes as this build draws them, to be recorded
 //   orvan_bench --write-frames           also writes each viewpoint's frame as NAME.png
 //   orvan_bench --benchmark_filter=...   the usual Google Benchmark options
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/synthetic_scene.h"
+#include "bench/world_scene.h"
 #include "engine/angles.h"
 #include "game/globals.h"
 #include "platform/kit/png_writer.h"
@@ -24,12 +33,18 @@
 namespace {
 
 std::vector<std::uint8_t> frame(640 * 480);
-SyntheticScene* scene = nullptr;
 
-void drawView(const Viewpoint& v) {
+struct Shot {
+    const Viewpoint* view;
+    Object3D* model;
+};
+
+void drawShot(const Shot& s) {
     clearWorldFrame();
     const Mat3 identity(1, 0, 0, 0, 1, 0, 0, 0, 1);
-    drawModelAt(*scene->model, viewOf(v), v.eye, identity, Vec3());
+    const Mat3 view = viewOf(*s.view);
+    const Vec3 origin;
+    s.model->drawAt(&view, &s.view->eye, &identity, &origin);
 }
 
 // FNV-1a over the frame's pixels and the depth buffer's bytes.
@@ -53,9 +68,9 @@ void clearOnly(benchmark::State& state) {
                                                benchmark::Counter::kIsRate);
 }
 
-void drawFrame(benchmark::State& state, const Viewpoint* v) {
+void drawFrame(benchmark::State& state, Shot shot) {
     for (auto _ : state) {
-        drawView(*v);
+        drawShot(shot);
         benchmark::ClobberMemory();
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
@@ -65,17 +80,35 @@ void drawFrame(benchmark::State& state, const Viewpoint* v) {
     state.counters["span_records"] = most;
 }
 
+// The game folder beside the executable (build/game for build/orvan_bench).
+std::string defaultWorldFolder() {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("game") : (exe.parent_path() / "game").string();
+}
+
+bool writeFrame(const std::filesystem::path& file) {
+    MGL_PaletteEntry palette[256];
+    gamePalette(palette);
+    return writeIndexedPng(file.c_str(), frameBuffer, 640, 480, 640, palette);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool printHashes = false;
     bool writeFrames = false;
+    bool worldGiven = false;
+    std::string worldFolder = defaultWorldFolder();
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--print-hashes") == 0) {
             printHashes = true;
         } else if (std::strcmp(argv[i], "--write-frames") == 0) {
             writeFrames = true;
+        } else if (std::strcmp(argv[i], "--world") == 0 && i + 1 < argc) {
+            worldFolder = argv[++i];
+            worldGiven = true;
         } else {
             args.push_back(argv[i]);
         }
@@ -87,25 +120,60 @@ int main(int argc, char** argv) {
     fillAngleTables();
     frameBuffer = frame.data();
     SyntheticScene synthetic;
-    scene = &synthetic;
+
+    // The model reader rewrites its dumps in the working folder: read the world in a scratch one.
+    const std::filesystem::path here = std::filesystem::current_path();
+    worldFolder = std::filesystem::absolute(worldFolder).string();
+    char scratch[] = "/tmp/orvan_bench.XXXXXX";
+    if (mkdtemp(scratch) == nullptr) {
+        std::perror("orvan_bench: scratch folder");
+        return 1;
+    }
+    std::filesystem::current_path(scratch);
+    WorldScene world(worldFolder);
+    std::filesystem::current_path(here);
+    std::filesystem::remove_all(scratch);
+    if (!world.loaded) {
+        std::fprintf(stderr, "orvan_bench: no city and houses in %s%s\n", worldFolder.c_str(),
+                     worldGiven ? "" : "; only the synthetic scene is drawn");
+        if (worldGiven) return 1;
+    }
+    const bool worldAsRecorded = world.loaded && world.fingerprint == recordedWorldFingerprint;
+    if (world.loaded && !worldAsRecorded && !printHashes) {
+        std::fprintf(stderr,
+                     "orvan_bench: the world in %s is not the one its frame hashes were recorded "
+                     "with; its frames are drawn but not checked (record them from "
+                     "--print-hashes)\n",
+                     worldFolder.c_str());
+    }
+
+    std::vector<Shot> shots;
+    std::vector<bool> checked;
+    for (int i = 0; i < syntheticViewpointCount; ++i) {
+        shots.push_back(Shot{&syntheticViewpoints[i], synthetic.model.get()});
+        checked.push_back(true);
+    }
+    if (world.loaded) {
+        for (int i = 0; i < worldViewpointCount; ++i) {
+            shots.push_back(Shot{&worldViewpoints[i].view,
+                                 world.models[static_cast<std::size_t>(worldViewpoints[i].scene)].get()});
+            checked.push_back(worldAsRecorded);
+        }
+        if (printHashes) std::printf("world fingerprint 0x%016llxull\n", world.fingerprint);
+    }
 
     int wrong = 0;
-    for (int i = 0; i < syntheticViewpointCount; ++i) {
-        const Viewpoint& v = syntheticViewpoints[i];
-        drawView(v);
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const Viewpoint& v = *shots[i].view;
+        drawShot(shots[i]);
         const unsigned long long h = frameHash();
-        if (writeFrames) {
-            MGL_PaletteEntry palette[256];
-            gamePalette(palette);
-            const std::string file = std::string(v.name) + ".png";
-            if (!writeIndexedPng(file.c_str(), frameBuffer, 640, 480, 640, palette)) {
-                std::fprintf(stderr, "orvan_bench: cannot write %s\n", file.c_str());
-                return 1;
-            }
+        if (writeFrames && !writeFrame(here / (std::string(v.name) + ".png"))) {
+            std::fprintf(stderr, "orvan_bench: cannot write %s.png\n", v.name);
+            return 1;
         }
         if (printHashes) {
             std::printf("%s 0x%016llxull\n", v.name, h);
-        } else if (h != v.frameHash) {
+        } else if (checked[i] && h != v.frameHash) {
             std::fprintf(stderr, "orvan_bench: the frame of %s has hash 0x%016llx, not 0x%016llx\n",
                          v.name, h, v.frameHash);
             ++wrong;
@@ -115,10 +183,8 @@ int main(int argc, char** argv) {
     if (wrong != 0) return 1;
 
     benchmark::RegisterBenchmark("clear_only", clearOnly);
-    for (int i = 0; i < syntheticViewpointCount; ++i) {
-        const Viewpoint* v = &syntheticViewpoints[i];
-        benchmark::RegisterBenchmark((std::string("frame/") + v->name).c_str(), drawFrame, v);
-    }
+    for (const Shot& s : shots)
+        benchmark::RegisterBenchmark((std::string("frame/") + s.view->name).c_str(), drawFrame, s);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     frameBuffer = nullptr;

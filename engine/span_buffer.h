@@ -11,7 +11,7 @@
 void resetSpanBuffer();
 
 // Takes the columns xl..xr (both included) of row y out of the row's free spans and calls
-// paint(first, last) for each piece that was still free, left to right. A split that would need
+// paint(first, last) for each stretch that was still free, left to right. A split that would need
 // a 41st record of the row ends the program with "Too many spans in one scanline!!".
 template <typename Paint>
 void claimSpans(int y, int xl, int xr, Paint&& paint) {

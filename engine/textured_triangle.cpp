@@ -1,5 +1,5 @@
 // The textured triangle rasteriser. Rows are walked down both edges; each row's covered
-// columns are claimed from the span buffer, and every free piece is painted perspective-correct
+// columns are claimed from the span buffer, and every free stretch is painted perspective-correct
 // in runs of 16 pixels: u/z, v/z and 1/z are interpolated linearly across the row, the texel
 // position is divided out exactly at the start of each run, and stepped affinely within it in
 // 16.16 fixed point.
@@ -37,7 +37,7 @@ struct RowGradients {
     float du16, dv16, dw16;
 };
 
-void paintPiece(int y, int s, int e, const RowGradients& g, const std::uint8_t* texels) {
+void paintStretch(int y, int s, int e, const RowGradients& g, const std::uint8_t* texels) {
     const float d = static_cast<float>(s - g.xl);
     float U = d * g.du + leftEdge.uOverZ;
     float V = d * g.dv + leftEdge.vOverZ;
@@ -102,7 +102,7 @@ void drawTexturedTriangle(const ScreenVertex* top, const ScreenVertex* mid,
             g.du16 = g.du * 16.0f;
             g.dv16 = g.dv * 16.0f;
             g.dw16 = g.dw * 16.0f;
-            claimSpans(y, xl, xr, [&](int s, int e) { paintPiece(y, s, e, g, texels); });
+            claimSpans(y, xl, xr, [&](int s, int e) { paintStretch(y, s, e, g, texels); });
         }
         ++y;
     } while (endRow(true) != 0);

@@ -74,16 +74,9 @@ inline BspNode bspNode(int polygon, int frontTree = -1, int backTree = -1, int f
 // Draws the model standing at the origin, unturned, from the eye through the view matrix (a
 // world point w lies in camera space at (w − eye) · view), as the object store does.
 inline void drawModel(Object3D& m, const Mat3& view, const Vec3& eye) {
-    for (int i = 0; i < m.numberOfPoints; ++i) {
-        m.pointTransformed[i] = 0;
-        m.pointProjected[i] = 0;
-    }
-    viewerInObject = eye;
-    Vec3 t(-eye.x, -eye.y, -eye.z);
-    t *= view;
-    objectInViewer = t;
-    objectToViewer = view;
-    m.drawBspTree(0);
+    const Mat3 identity(1, 0, 0, 0, 1, 0, 0, 0, 1);
+    const Vec3 origin;
+    m.drawAt(&view, &eye, &identity, &origin);
 }
 
 // The camera-space axes themselves: x right, y down, z ahead.

@@ -123,6 +123,23 @@ TEST_F(PolygonRenderer, ModelPointsAreProjectedOncePerDraw) {
     EXPECT_EQ(moved[1], before[1]);
 }
 
+TEST_F(PolygonRenderer, OnlyPointsOfDrawnPolygonsAreTransformed) {
+    // Two triangles sharing points 1 and 2; the second is seen from behind and not drawn.
+    std::vector<Vec3> points{{0, 0, 10}, {4, 0, 10}, {0, 4, 10}, {4, 4, 10}};
+    Face front, back;
+    front.normal = Vec3(0, 0, -1);
+    back.normal = Vec3(0, 0, 1);
+    auto m = buildModel(points, {{{0, 1, 2}, {}, 0}, {{1, 3, 2}, {}, 1}}, {front, back},
+                        {bspNode(0, -1, 1), bspNode(1)});
+    // Eye at (1, 2, −3) in the model, looking along z: camera = model − eye.
+    drawModel(*m, kCameraAxes, Vec3(1, 2, -3));
+    const int transformed[4] = {1, 1, 1, 0};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(m->pointTransformed[i], transformed[i]) << i;
+    EXPECT_EQ(m->cameraPoints[1].x, 3.0f);
+    EXPECT_EQ(m->cameraPoints[1].y, -2.0f);
+    EXPECT_EQ(m->cameraPoints[1].z, 13.0f);
+}
+
 TEST_F(PolygonRenderer, GeneratedCornersAreProjectedEachTime) {
     // A square that the left edge of the view cuts: its clipped corners are generated.
     std::vector<Vec3> points{{-20, -2, 10}, {2, -2, 10}, {2, 2, 10}, {-20, 2, 10}};

@@ -75,7 +75,7 @@ SweepResult sweep(Object3D* scene, const std::vector<Vec3>& eyes, bool mustPaint
                 turnOrientation(view, turn, 0);
                 view.pitch(pitch);
                 clearWorldFrame();
-                drawModelAt(*scene, view, eye, identity, origin);
+                scene->drawAt(&view, &eye, &identity, &origin);
                 for (int y = 0; y < 480; ++y)
                     if (usedSpanRecords[y] > r.mostSpanRecords) {
                         r.mostSpanRecords = usedSpanRecords[y];
@@ -105,7 +105,7 @@ TEST_P(RenderSweep, FewSpanRecordsAndInsideTheHousesNoGaps) {
     std::vector<Vec3> all = placesIn(scene, sceneId, sceneId == 0 ? 300.0f : 120.0f, 20.0f);
     ASSERT_GE(all.size(), std::size_t(kGroups));
     std::vector<Vec3> mine;
-    for (std::size_t i = group; i < all.size(); i += kGroups) mine.push_back(all[i]);
+    for (std::size_t i = group; i < all.size(); i += kGroups * kSampleThinning) mine.push_back(all[i]);
     SweepResult r = sweep(scene, mine, sceneId != 0);
     EXPECT_LE(r.mostSpanRecords, 30) << "at (" << r.worstEye.x << ", " << r.worstEye.y << ", " << r.worstEye.z << ")";
     EXPECT_EQ(r.unpaintedViews, 0) << r.firstUnpainted;

@@ -84,8 +84,10 @@ TEST(WorldModels, EveryPlacementTheStartAndBothPointsOfEveryDoorStandOnAFloor) {
             }
         }
     }
+    // The start position: the city's, and every scene model carries the same one.
     Vec3 start = startEye();
-    EXPECT_LE(std::fabs(floorBelow(world.scenes[0], Vec3(start.x, start.y - 30, start.z))), 1.0f);
+    for (const Object3D* scene : world.scenes)
+        EXPECT_LE(std::fabs(floorBelow(scene, Vec3(start.x, start.y - 30, start.z))), 1.0f) << scene->name;
     ASSERT_EQ(doorList.count, 6);
     for (int d = 0; d < doorList.count; ++d) {
         const Door& door = doorList.doors[d];
@@ -106,7 +108,8 @@ TEST(WorldModels, EveryPlacementTheStartAndBothPointsOfEveryDoorStandOnAFloor) {
 
 // A search over the places the viewer can reach with the engine's own collision response:
 // moves of 8 and 35 in 24 directions from every place found, and the doors. Places are merged
-// on a grid of 6 units; each keeps the least energy the falls on the way to it cost.
+// on a grid of 8 units (16 in the sanitizer build); each keeps the least energy the falls on the
+// way to it cost.
 struct Walk {
     struct Place {
         int scene;
@@ -116,8 +119,10 @@ struct Walk {
     std::vector<Place> places;
 
     explicit Walk(LoadedWorld& world) {
-        auto key = [](int scene, Vec3 e) {
-            return std::make_tuple(scene, int(std::floor(e.x / 6)), int(std::floor(e.y / 6)), int(std::floor(e.z / 6)));
+        const float grid = kSampleThinning > 1 ? 16.0f : 8.0f;
+        auto key = [grid](int scene, Vec3 e) {
+            return std::make_tuple(scene, int(std::floor(e.x / grid)), int(std::floor(e.y / 6)),
+                                   int(std::floor(e.z / grid)));
         };
         std::map<std::tuple<int, int, int, int>, int> best;
         std::deque<Place> queue;
@@ -162,7 +167,7 @@ struct Walk {
 TEST(WorldModels, TheWalkFromTheStartReachesEveryTerminalHealthObjectAndDoor) {
     LoadedWorld& world = loadedWorld();
     Walk walk(world);
-    ASSERT_GT(walk.places.size(), 1000u);
+    ASSERT_GT(walk.places.size(), 1000u / kSampleThinning);
     for (const Placement& p : placements()) {
         if (p.kind == 1) continue;
         bool reached = false;

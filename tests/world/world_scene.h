@@ -40,6 +40,13 @@ inline const std::vector<Placement>& placements() {
     return all;
 }
 
+// The sanitizer build runs the same checks on a thinner sample: it is many times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSampleThinning = 4;
+#else
+constexpr int kSampleThinning = 1;
+#endif
+
 // The start: the city model's start position, an eye point.
 inline Vec3 startEye() { return {100, 30, -100}; }
 

@@ -32,3 +32,6 @@ ObjectStore objectStore;
 DoorList doorList;
 // As the game builds it, without a world: it moves nowhere until given one.
 Viewer viewer(baseMatrix, startPosition);
+// No questions file is read: every subject is without questions until a test reads a file
+// with readFile.
+QuestionCatalogue questionCatalogue(100000, &askAnimation, &rightAnimation, &wrongAnimation);

@@ -162,8 +162,8 @@ Model buildHouse1() {
 
 Model buildHouse2() {
     Layout l;
-    l.add(room(105, 405, -505, -105, 0, 150, "tiles", "plaster"));
-    l.add(room(85, 105, -335, -275, 0, 100, "tiles", "door"));
+    l.add(room(65, 405, -505, -65, 0, 150, "tiles", "plaster"));
+    l.add(room(45, 65, -335, -275, 0, 100, "tiles", "door"));
     l.add(room(205, 305, -665, -505, 0, 110, "tiles", "plaster"));
     l.add(room(205, 1405, -865, -665, 0, 150, "wood", "wallpaper"));
     l.add(room(505, 605, -1105, -865, 0, 110, "tiles", "plaster"));
@@ -183,7 +183,7 @@ std::vector<DoorDef> buildDoors() {
         {"Eingang Haus 1", "LAB", {895, 30, -780}, "LAB2", {225, 30, -150}},
         {"Ausgang Haus 1", "LAB2", {225, 30, -390}, "LAB", {895, 30, -740}},
         {"Eingang Haus 2", "LAB", {1295, 30, -780}, "LAB3", {255, 30, -150}},
-        {"Ausgang Haus 2", "LAB3", {120, 30, -305}, "LAB", {1295, 30, -740}},
+        {"Ausgang Haus 2", "LAB3", {80, 30, -305}, "LAB", {1295, 30, -740}},
         {"Aufzug nach oben", "LAB2", {1350, 30, -890}, "LAB2", {1150, 530, -700}},
         {"Aufzug nach unten", "LAB2", {1195, 530, -830}, "LAB2", {1300, 30, -700}},
     };

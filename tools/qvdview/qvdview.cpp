@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
 
     clearWorldFrame();
     for (std::size_t i = 0; i < models.size(); ++i)
-        drawModelAt(*models[i], view, o.eye, o.models[i].orientation, o.models[i].position);
+        models[i]->drawAt(&view, &o.eye, &o.models[i].orientation, &o.models[i].position);
 
     if (!o.out.empty()) {
         MGL_PaletteEntry palette[256];
