@@ -14,7 +14,7 @@ namespace {
 constexpr double kBacking = 4;
 
 std::pair<double, bool> textureScale(const std::string& t) {
-    if (t == "door" || t == "entrance" || t == "lift") return {0, true};
+    if (t == "door" || t == "haus1" || t == "haus2" || t == "entrance" || t == "lift") return {0, true};
     if (t == "asphalt") return {256, false};
     if (t == "stairs" || t == "tiles") return {64, false};
     return {128, false};
@@ -90,11 +90,11 @@ Model buildCity() {
     l.add(block(1545, 1845, -705, -345, 200, "brick"));
     l.add(block(345, 645, -1165, -805, 200, "window"));
     // House 1 and house 2, each with its door on the street.
-    l.add(block(845, 945, -845, -805, 120, "door"));
+    l.add(block(845, 945, -845, -805, 120, "haus1"));
     l.add(block(745, 845, -845, -805, 210, "facade"));
     l.add(block(945, 1045, -845, -805, 210, "facade"));
     l.add(block(745, 1045, -1165, -845, 210, "facade"));
-    l.add(block(1245, 1345, -845, -805, 120, "door"));
+    l.add(block(1245, 1345, -845, -805, 120, "haus2"));
     l.add(block(1145, 1245, -845, -805, 170, "brick"));
     l.add(block(1345, 1445, -845, -805, 170, "brick"));
     l.add(block(1145, 1445, -1165, -845, 170, "brick"));

@@ -95,6 +95,16 @@ int main(int argc, char** argv) {
         drawBlockText(img, "UNIVERSIT@T", 128, 31, 3, 1.0, pick({250, 250, 250}, 0, 0));
     });
     make("door", door);
+    // The street doors of the two houses, each with its sign above.
+    for (const char* house : {"1", "2"}) {
+        make((std::string("haus") + house).c_str(), [](int x, int y) {
+            if (y < 64) return plasterColour(x, y, {215, 195, 150});
+            return door(x, 14 + (y - 64) * 242 / 192);
+        }, [house](Image& img) {
+            img.fillRect(40, 10, 216, 54, pick({30, 50, 120}, 0, 0));
+            drawBlockText(img, std::string("HAUS ") + house, 128, 15, 5, 1.0, pick({250, 250, 250}, 0, 0));
+        });
+    }
     make("lift", [](int x, int y) {
         if (x < 16 || x >= 240 || y < 20) return Rgb{120, 120, 125};
         if (x >= 126 && x < 130) return Rgb{30, 30, 30};
