@@ -273,9 +273,17 @@ void onWorldKey(int scanCode) {
         case SCAN_SPACE: walkThroughDoor(); break;
         case SCAN_F1: gameMode = MODE_KEY_HELP; break;
         case SCAN_F2: gameMode = MODE_REPORT_CARD; break;
-        case SCAN_HOME: tilt(TILT_STEP); break;
-        case SCAN_END: tilt(-TILT_STEP); break;
-        case SCAN_INSERT: levelView(); break;
+        // A running jump restores its saved orientation at every step, which would undo a
+        // tilt while the pitch kept it; so the view is tilted only between jumps.
+        case SCAN_HOME:
+            if (jumpStep < 0) tilt(TILT_STEP);
+            break;
+        case SCAN_END:
+            if (jumpStep < 0) tilt(-TILT_STEP);
+            break;
+        case SCAN_INSERT:
+            if (jumpStep < 0) levelView();
+            break;
         default: break;
     }
 }

@@ -382,3 +382,22 @@ TEST_F(WorldKeys, SpaceClosesATextScreenAndSilencesTheModem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldKeys, TheViewIsNotTiltedDuringAJump) {
+    press(71);
+    ASSERT_EQ(viewer.pitch, 15);
+    const Mat3 tilted = viewer.orientation;
+    jumpStep = 4;
+    for (int key : {71, 79, 82}) {
+        press(key);
+        EXPECT_EQ(viewer.pitch, 15) << key;
+        EXPECT_EQ(viewer.orientation.m12, tilted.m12) << key;
+    }
+    jumpStep = -1;
+    press(82);
+    EXPECT_EQ(viewer.pitch, 0);
+}
+
+}  // namespace
