@@ -12,7 +12,7 @@
 
 namespace {
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 3;
     int height = 2;  // negative: rows stored top-down
     unsigned bitsPerPixel = 8;
@@ -23,34 +23,34 @@ struct BmpSpec {
 // Pixel (x, y) of the test pictures, y counted from the top.
 std::uint8_t pixelAt(int x, int y) { return static_cast<std::uint8_t>(10 * y + x + 1); }
 
-// A BMP file of spec's size and format holding pixelAt's values, rows padded to four bytes and
+// A BMP file of layout's size and format holding pixelAt's values, rows padded to four bytes and
 // ordered as the sign of the height says; palette entry i is (blue i, green 2i, red 3i).
-std::string bmpFile(const BmpSpec& spec) {
-    int rowCount = std::abs(spec.height);
-    int stride = (spec.width * static_cast<int>(spec.bitsPerPixel) / 8 + 3) & ~3;
-    std::uint32_t pixelOffset = 14 + 40 + 4 * spec.paletteEntries;
+std::string bmpFile(const BmpLayout& layout) {
+    int rowCount = std::abs(layout.height);
+    int stride = (layout.width * static_cast<int>(layout.bitsPerPixel) / 8 + 3) & ~3;
+    std::uint32_t pixelOffset = 14 + 40 + 4 * layout.paletteEntries;
     std::string s = "BM";
     put32(s, pixelOffset + static_cast<std::uint32_t>(stride * rowCount));
     put32(s, 0);
     put32(s, pixelOffset);
     put32(s, 40);
-    put32(s, static_cast<std::uint32_t>(spec.width));
-    put32(s, static_cast<std::uint32_t>(spec.height));
+    put32(s, static_cast<std::uint32_t>(layout.width));
+    put32(s, static_cast<std::uint32_t>(layout.height));
     put16(s, 1);
-    put16(s, spec.bitsPerPixel);
-    put32(s, spec.compression);
+    put16(s, layout.bitsPerPixel);
+    put32(s, layout.compression);
     put32(s, static_cast<std::uint32_t>(stride * rowCount));
     put32(s, 2835);
     put32(s, 2835);
-    put32(s, spec.paletteEntries);
+    put32(s, layout.paletteEntries);
     put32(s, 0);
-    for (std::uint32_t i = 0; i < spec.paletteEntries; ++i) {
+    for (std::uint32_t i = 0; i < layout.paletteEntries; ++i) {
         s += {static_cast<char>(i), static_cast<char>(2 * i), static_cast<char>(3 * i), '\x7f'};
     }
     for (int fileRow = 0; fileRow < rowCount; ++fileRow) {
-        int y = spec.height < 0 ? fileRow : rowCount - 1 - fileRow;
+        int y = layout.height < 0 ? fileRow : rowCount - 1 - fileRow;
         std::string row(static_cast<std::size_t>(stride), '\0');
-        for (int x = 0; x < spec.width && spec.bitsPerPixel == 8; ++x) {
+        for (int x = 0; x < layout.width && layout.bitsPerPixel == 8; ++x) {
             row[static_cast<std::size_t>(x)] = static_cast<char>(pixelAt(x, y));
         }
         s += row;
@@ -69,7 +69,7 @@ std::vector<std::uint8_t> pixelsOf(const MGL_Bitmap* b) {
 
 TEST(LoadBitmapFile, BottomUpAndTopDownRowsLoadToTheSamePixels) {
     ScopedTempDir dir;
-    BmpSpec bottomUp, topDown;
+    BmpLayout bottomUp, topDown;
     topDown.height = -2;
     dir.write("up.bmp", bmpFile(bottomUp));
     dir.write("down.bmp", bmpFile(topDown));
@@ -93,7 +93,7 @@ TEST(LoadBitmapFile, BottomUpAndTopDownRowsLoadToTheSamePixels) {
 
 TEST(LoadBitmapFile, KeepsTheFilesPaletteWhenAskedAndZeroFillsTheRest) {
     ScopedTempDir dir;
-    dir.write("p.bmp", bmpFile(BmpSpec{}));
+    dir.write("p.bmp", bmpFile(BmpLayout{}));
     MGL_Bitmap* b = MGL_loadBitmapFile("p.bmp", 1);
     ASSERT_NE(b, nullptr);
     ASSERT_NE(b->pal, nullptr);
@@ -110,10 +110,10 @@ TEST(LoadBitmapFile, LooksInBitmapsAndFontsFoldersThenUnderMglRoot) {
     std::filesystem::create_directories(dir.path() / "BITMAPS");
     std::filesystem::create_directories(dir.path() / "FONTS");
     std::filesystem::create_directories(dir.path() / "root" / "BITMAPS");
-    dir.write("BITMAPS/a.bmp", bmpFile(BmpSpec{}));
-    dir.write("FONTS/b.bmp", bmpFile(BmpSpec{}));
-    dir.write("root/c.bmp", bmpFile(BmpSpec{}));
-    dir.write("root/BITMAPS/d.bmp", bmpFile(BmpSpec{}));
+    dir.write("BITMAPS/a.bmp", bmpFile(BmpLayout{}));
+    dir.write("FONTS/b.bmp", bmpFile(BmpLayout{}));
+    dir.write("root/c.bmp", bmpFile(BmpLayout{}));
+    dir.write("root/BITMAPS/d.bmp", bmpFile(BmpLayout{}));
     ASSERT_EQ(setenv("MGL_ROOT", (dir.path() / "root").c_str(), 1), 0);
     for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "BITMAPS\\a.bmp"}) {
         MGL_Bitmap* b = MGL_loadBitmapFile(name, 0);
@@ -151,21 +151,21 @@ INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableBitmap,
     testing::Values(
         BadFileCase{"Missing", "", grBitmapNotFound},
-        BadFileCase{"LastPixelRowCutShort", bmpFile(BmpSpec{}).substr(0, bmpFile(BmpSpec{}).size() - 1),
+        BadFileCase{"LastPixelRowCutShort", bmpFile(BmpLayout{}).substr(0, bmpFile(BmpLayout{}).size() - 1),
                     grBadFile},
-        BadFileCase{"OnlyTheFileHeader", bmpFile(BmpSpec{}).substr(0, 14), grBadFile},
-        BadFileCase{"TwentyFourBitsAPixel", bmpFile(BmpSpec{3, 2, 24, 0, 0}), grBadFile},
-        BadFileCase{"RunLengthCompressed", bmpFile(BmpSpec{3, 2, 8, 1, 4}), grBadFile},
+        BadFileCase{"OnlyTheFileHeader", bmpFile(BmpLayout{}).substr(0, 14), grBadFile},
+        BadFileCase{"TwentyFourBitsAPixel", bmpFile(BmpLayout{3, 2, 24, 0, 0}), grBadFile},
+        BadFileCase{"RunLengthCompressed", bmpFile(BmpLayout{3, 2, 8, 1, 4}), grBadFile},
         BadFileCase{"NotABitmap", "GIF89a and some more bytes of a file of another kind......",
                     grBadFile},
-        BadFileCase{"ZeroWidth", bmpFile(BmpSpec{0, 2, 8, 0, 4}), grBadFile},
-        BadFileCase{"PixelsBeyondTheEnd", withField(bmpFile(BmpSpec{}), 10, 0xFFFFFFF0u), grBadFile},
-        BadFileCase{"HugeHeight", withField(bmpFile(BmpSpec{}), 22, 0x7FFFFFFFu), grBadFile}),
+        BadFileCase{"ZeroWidth", bmpFile(BmpLayout{0, 2, 8, 0, 4}), grBadFile},
+        BadFileCase{"PixelsBeyondTheEnd", withField(bmpFile(BmpLayout{}), 10, 0xFFFFFFF0u), grBadFile},
+        BadFileCase{"HugeHeight", withField(bmpFile(BmpLayout{}), 22, 0x7FFFFFFFu), grBadFile}),
     [](const testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
 
 TEST(LoadBitmapFile, EveryShorterPrefixOfAGoodFileGivesNull) {
     ScopedTempDir dir;
-    const std::string good = bmpFile(BmpSpec{});
+    const std::string good = bmpFile(BmpLayout{});
     for (std::size_t length = 1; length < good.size(); ++length) {
         dir.write("cut.bmp", good.substr(0, length));
         MGL_Bitmap* b = MGL_loadBitmapFile("cut.bmp", 1);
