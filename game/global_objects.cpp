@@ -30,3 +30,7 @@ ObjectStore objectStore;
 DoorList doorList;
 // Copies baseMatrix and startPosition, which are constant-initialised; no world yet.
 Viewer viewer(baseMatrix, startPosition);
+// Last: reads the questions file and hands every question the first frames of the three quiz
+// animations, so it must follow them. A file it cannot read leaves subjects without questions.
+QuestionCatalogue questionCatalogue("questions.qvd", 100000, &askAnimation, &rightAnimation,
+                                    &wrongAnimation);

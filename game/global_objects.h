@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/frame_ring.h"
+#include "game/question_catalogue.h"
 #include "game/sound_manager.h"
 #include "game/text_scroller.h"
 
@@ -16,3 +17,4 @@ extern FrameRing screenAnimation;
 extern FrameRing askAnimation;
 extern FrameRing rightAnimation;
 extern FrameRing wrongAnimation;
+extern QuestionCatalogue questionCatalogue;

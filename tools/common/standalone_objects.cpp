@@ -6,6 +6,18 @@
 // Without files: no sound is ever added, so the engine's sound calls do nothing.
 SoundManager soundManager;
 
+// The text screens as the game builds them; they read their files only when opened.
+TextScroller introScroller(20000, 5, 0);
+TextScroller extroScroller(20000, 5, 1);
+TextScroller gameOverScroller(20000, 5, 2);
+TextScroller secretScroller(20000, 5, 3);
+
+// Without frames: whoever shows them gets no first frame (head is null).
+FrameRing screenAnimation;
+FrameRing askAnimation;
+FrameRing rightAnimation;
+FrameRing wrongAnimation;
+
 #include "engine/door.h"
 #include "engine/object_store.h"
 #include "engine/viewer.h"
@@ -17,3 +29,6 @@ ObjectStore objectStore;
 DoorList doorList;
 // As the game builds it, without a world: it moves nowhere until given one.
 Viewer viewer(baseMatrix, startPosition);
+// No questions file is read: every subject is without questions until a test reads a file
+// with readFile.
+QuestionCatalogue questionCatalogue(100000, &askAnimation, &rightAnimation, &wrongAnimation);
