@@ -34,3 +34,7 @@ struct TextureManager {
     void writeTextures(std::FILE* out) const;
     void writeTextures(std::ostream& out) const;
 };
+
+// The game's one texture list, of TEXTURE_LIST_CAPACITY entries (game/global_objects.cpp;
+// tools/common/standalone_objects.cpp for tools and tests).
+extern TextureManager textureManager;

@@ -5,6 +5,7 @@
 
 #include "engine/door.h"
 #include "engine/object_store.h"
+#include "engine/texture_manager.h"
 #include "engine/viewer.h"
 #include "game/globals.h"
 
@@ -22,8 +23,11 @@ FrameRing rightAnimation("s", 14);
 FrameRing wrongAnimation("w", 14);
 
 // Then the texture list, the object store, the door list, the viewer and the question
-// catalogue.
+// catalogue. The object store comes after the texture list, so that its models, whose faces
+// point into the list's bitmaps, are freed first.
 
+// Empty; the models declare their textures in it as the scene set-up loads them.
+TextureManager textureManager(TEXTURE_LIST_CAPACITY);
 // Empty until the scene set-up adds the models, the placed objects and the player.
 ObjectStore objectStore;
 // Empty until the scene set-up reads the door file.

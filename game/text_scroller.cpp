@@ -45,12 +45,13 @@ TextScroller::~TextScroller() {
 }
 
 int TextScroller::openScroller(const char* fileName, FrameRing* animation) {
-    // The stream stays, opened or not: a screen without its file then reads as an empty text.
+    // The stream stays, opened or not. A screen without its file shows no logo but runs as an
+    // empty text would, so that its caption and prompt still tell the player how to go on.
     if (!file) file = std::make_unique<LineReader>();
-    if (!file->open(fileName)) return 0;
-    currentFrame = animation ? animation->head : nullptr;
+    const bool opened = file->open(fileName);
+    if (opened && animation) currentFrame = animation->head;
     startTimer();
-    return 1;
+    return opened ? 1 : 0;
 }
 
 int TextScroller::drawScroller() {

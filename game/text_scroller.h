@@ -36,7 +36,7 @@ public:
 
     // Opens the text file and starts the interval timer; 1 when the file was opened, else 0.
     // The logo starts at the ring's first frame. A screen whose file cannot be opened shows no
-    // logo and ends at once, as an empty text would, with its caption and prompt.
+    // logo and runs as an empty text would: after 30 steps its caption and prompt appear.
     int openScroller(const char* fileName, FrameRing* animation);
     // Draws one frame of the screen into the current surface and advances it by at most one
     // step. Always 1. Leaves the draw colour at 109 or 128.

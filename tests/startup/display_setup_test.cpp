@@ -5,6 +5,7 @@
 #include "game/globals.h"
 #include "platform/framework/framework_backend.h"
 #include "platform/headless/headless_runner.h"
+#include "tests/headless/game_window.h"
 #include "tests/headless/tiny_font.h"
 #include "tests/support/fatal_error.h"
 #include "tests/support/temp_dir.h"
@@ -39,13 +40,7 @@ class DisplaySetUp : public ::testing::Test {
 protected:
     void SetUp() override {
         dir.write("Ncen22b.fnt", tinyFontFile());
-        HeadlessOptions options;
-        options.script = "1 altenter\n2 end\n";
-        headlessConfigure(options);
-        drawContextRef = frameworkInit("Orvan");
-        ASSERT_NE(drawContextRef, nullptr);
-        const FrameworkModeInfo mode = {640, 480, 8, MODE_FLAG_8BIT};
-        ASSERT_EQ(frameworkSetMode(&mode, 1, 2, 1), 1);
+        ASSERT_NO_FATAL_FAILURE(openGameWindow("1 altenter\n2 end\n"));
         gameFont = MGL_loadFontFile("Ncen22b.fnt");
         ASSERT_NE(gameFont, nullptr);
     }

@@ -20,9 +20,12 @@ FrameRing wrongAnimation;
 
 #include "engine/door.h"
 #include "engine/object_store.h"
+#include "engine/texture_manager.h"
 #include "engine/viewer.h"
 #include "game/globals.h"
 
+// Empty: a tool or a test declares the textures its models name.
+TextureManager textureManager(TEXTURE_LIST_CAPACITY);
 // Empty: a tool or a test adds the models it needs.
 ObjectStore objectStore;
 // No door file is read.

@@ -1,0 +1,321 @@
+// The world update on a small fixture world: held keys, spinning objects and robots, the
+// secret combination, and the jumps taken step by step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/angles.h"
+#include "engine/light_object.h"
+#include "engine/object3d.h"
+#include "engine/object_store.h"
+#include "engine/texture_manager.h"
+#include "engine/viewer.h"
+#include "game/global_objects.h"
+#include "game/globals.h"
+#include "game/scene_setup.h"
+#include "game/world_update.h"
+#include "platform/framework/framework_backend.h"
+#include "tests/engine/world_fixture.h"
+#include "tests/scene/fresh_world.h"
+#include "tests/support/temp_dir.h"
+#include "tools/common/sound_recorder.h"
+
+namespace {
+
+constexpr int CTRL = 29, LSHIFT = 42, RSHIFT = 54, UP = 72, DOWN = 80, LEFT = 75, RIGHT = 77,
+              DELETE_KEY = 83, PAGE_DOWN = 81;
+
+// Floor 0 for z below 20.5, a block 100 high beyond it; both span x −301 to 301.
+constexpr float BLOCK_Z = 20.5f;
+const Vec3 START(0.0f, 30.0f, -100.0f);
+
+bool matricesEqual(const Mat3& a, const Mat3& b) {
+    return a.m00 == b.m00 && a.m01 == b.m01 && a.m02 == b.m02 && a.m10 == b.m10 &&
+           a.m11 == b.m11 && a.m12 == b.m12 && a.m20 == b.m20 && a.m21 == b.m21 &&
+           a.m22 == b.m22;
+}
+
+// The store's fixture content: the world and a small box model, a robot, a terminal, a hidden
+// terminal and a terminal of another scene.
+struct Fixture {
+    Object3D* world;
+    LightObject* robot;
+    LightObject* terminal;
+    LightObject* hidden;
+    LightObject* elsewhere;
+};
+
+Fixture makeFixture(const ScopedTempDir& dir) {
+    clearWorld();
+    const Vec3 origin;
+    dir.write("world.qvd", modelText({floorQuad(-301, 301, -301, BLOCK_Z, 0),
+                                      floorQuad(-301, 301, BLOCK_Z, 301, 100)}));
+    dir.write("box.qvd", modelText({floorQuad(-5, 5, -5, 5, 10)}));
+    Fixture made{};
+    made.world = objectStore.addObject("WORLD", "world.qvd", &IDENTITY, &origin,
+                                       &textureManager, 0, 50, &START, &origin);
+    objectStore.addObject("BOX", "box.qvd", &IDENTITY, &origin, &textureManager, -1, 20,
+                          &origin, &origin);
+    const Vec3 robotAt(-200.0f, 0.0f, -200.0f), at(100.0f, 0.0f, -200.0f);
+    made.robot = objectStore.addLightObject("R", "BOX", &IDENTITY, 270, &robotAt, 0,
+                                            made.world, 0, KIND_ROBOT, 1, 1);
+    made.terminal = objectStore.addLightObject("T", "BOX", &IDENTITY, 0, &at, 0, made.world,
+                                               0, 4, 0, 1);
+    made.hidden = objectStore.addLightObject("H", "BOX", &IDENTITY, 0, &at, 0, made.world,
+                                             0, 4, 0, 0);
+    made.elsewhere = objectStore.addLightObject("E", "BOX", &IDENTITY, 0, &at, 1,
+                                                made.world, 0, 4, 0, 1);
+    return made;
+}
+
+class WorldUpdate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fillAngleTables();
+        buildJumpTables();
+        fixture_ = makeFixture(dir);
+        const Fixture& f = fixture_;
+        ASSERT_EQ(f.world->loadFailed, 0);
+        viewer.position = START;
+        viewer.world = f.world;
+        gameMode = MODE_WORLD;
+        jumpStep = -1;
+        jumpKind = JUMP_FORWARD;
+        secretUsed = 0;
+        health = 100;
+        frameworkReleaseAllKeys();
+        SoundRecorder::instance().takePlayed();
+    }
+    void TearDown() override {
+        frameworkReleaseAllKeys();
+        clearWorld();
+    }
+    const Fixture& fixture() const { return fixture_; }
+
+    static void hold(const std::vector<int>& keys) {
+        frameworkReleaseAllKeys();
+        for (int key : keys) frameworkPostKey(EVT_KEYDOWN, key, 0);
+    }
+    static std::vector<int> played() { return SoundRecorder::instance().takePlayed(); }
+
+    ScopedTempDir dir;
+    Fixture fixture_{};
+};
+
+Mat3 turned(int degrees) {
+    Mat3 m = baseMatrix;
+    m.yaw(degrees);
+    return m;
+}
+
+TEST_F(WorldUpdate, HeldKeysWalkRunTurnOrStartAJump) {
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        Vec3 position;
+        Mat3 orientation;
+        int jumpStep;
+        JumpKind kind;
+    } cases[] = {
+        {"nothing held", {}, START, baseMatrix, -1, JUMP_FORWARD},
+        {"up runs 35", {UP}, Vec3(0, 30, -65), baseMatrix, -1, JUMP_FORWARD},
+        {"down runs back 35", {DOWN}, Vec3(0, 30, -135), baseMatrix, -1, JUMP_FORWARD},
+        {"up and down run both ways", {UP, DOWN}, START, baseMatrix, -1, JUMP_FORWARD},
+        {"right shift with up runs", {RSHIFT, UP}, Vec3(0, 30, -65), baseMatrix, -1,
+         JUMP_FORWARD},
+        {"left shift with up walks 8", {LSHIFT, UP}, Vec3(0, 30, -92), baseMatrix, -1,
+         JUMP_FORWARD},
+        {"left shift with down walks back 8", {LSHIFT, DOWN}, Vec3(0, 30, -108), baseMatrix, -1,
+         JUMP_FORWARD},
+        // The view's right is −x.
+        {"left shift with left strafes left", {LSHIFT, LEFT}, Vec3(8, 30, -100), baseMatrix,
+         -1, JUMP_FORWARD},
+        {"left shift with right strafes right", {LSHIFT, RIGHT}, Vec3(-8, 30, -100),
+         baseMatrix, -1, JUMP_FORWARD},
+        {"left shift with left and right strafes both ways", {LSHIFT, LEFT, RIGHT}, START,
+         baseMatrix, -1, JUMP_FORWARD},
+        {"left shift with left does not turn", {LSHIFT, DELETE_KEY}, START, baseMatrix, -1,
+         JUMP_FORWARD},
+        {"left turns left", {LEFT}, START, turned(-15), -1, JUMP_FORWARD},
+        {"delete turns left", {DELETE_KEY}, START, turned(-15), -1, JUMP_FORWARD},
+        {"right turns right", {RIGHT}, START, turned(15), -1, JUMP_FORWARD},
+        {"page down turns right", {PAGE_DOWN}, START, turned(15), -1, JUMP_FORWARD},
+        {"ctrl alone stops everything", {CTRL}, START, baseMatrix, -1, JUMP_FORWARD},
+        {"ctrl stops shift walking", {CTRL, LSHIFT}, START, baseMatrix, -1, JUMP_FORWARD},
+        {"ctrl and up jump forward", {CTRL, UP}, START, baseMatrix, 8, JUMP_FORWARD},
+        {"ctrl, up and left jump forward", {CTRL, UP, LEFT}, START, baseMatrix, 8,
+         JUMP_FORWARD},
+        {"ctrl and down jump back", {CTRL, DOWN}, START, baseMatrix, 8, JUMP_BACK},
+        {"ctrl and left jump left", {CTRL, LEFT}, START, baseMatrix, 8, JUMP_LEFT},
+        {"ctrl, left and right jump left", {CTRL, LEFT, RIGHT}, START, baseMatrix, 8,
+         JUMP_LEFT},
+        {"ctrl and right jump right", {CTRL, RIGHT}, START, baseMatrix, 8, JUMP_RIGHT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        viewer.orientation = baseMatrix;
+        viewer.position = START;
+        jumpStep = -1;
+        jumpKind = JUMP_FORWARD;
+        savedViewerMatrix = Mat3();
+        hold(c.keys);
+        updateWorld();
+        EXPECT_EQ(viewer.position.x, c.position.x);
+        EXPECT_EQ(viewer.position.y, c.position.y);
+        EXPECT_EQ(viewer.position.z, c.position.z);
+        EXPECT_TRUE(matricesEqual(viewer.orientation, c.orientation));
+        EXPECT_EQ(jumpStep, c.jumpStep);
+        EXPECT_EQ(jumpKind, c.kind);
+        if (c.jumpStep == 8) {
+            EXPECT_TRUE(matricesEqual(savedViewerMatrix, baseMatrix));
+        }
+    }
+}
+
+TEST_F(WorldUpdate, VisibleObjectsOfTheSceneSpinAndRobotsWalk) {
+    const Fixture& f = fixture();
+    updateWorld();
+    Mat3 spun = IDENTITY;
+    spun.yaw(15);
+    EXPECT_TRUE(matricesEqual(f.terminal->orientation, spun));
+    EXPECT_TRUE(matricesEqual(f.hidden->orientation, IDENTITY));
+    EXPECT_TRUE(matricesEqual(f.elsewhere->orientation, IDENTITY));
+    // A robot walks along its first row (+x here) instead of spinning.
+    EXPECT_TRUE(matricesEqual(f.robot->orientation, IDENTITY));
+    EXPECT_EQ(f.robot->position.x, -192.0f);
+    EXPECT_EQ(f.robot->position.z, -200.0f);
+
+    // In another scene the same objects stand still.
+    objectStore.currentScene = 1;
+    updateWorld();
+    EXPECT_TRUE(matricesEqual(f.terminal->orientation, spun));
+    EXPECT_EQ(f.robot->position.x, -192.0f);
+    Mat3 spunOnce = IDENTITY;
+    spunOnce.yaw(15);
+    EXPECT_TRUE(matricesEqual(f.elsewhere->orientation, spunOnce));
+}
+
+TEST_F(WorldUpdate, OutsideTheWalkingModeNothingMoves) {
+    const Fixture& f = fixture();
+    for (GameMode mode : {MODE_QUIZ, MODE_REPORT_CARD, MODE_EXTRO, MODE_KEY_HELP, MODE_INTRO,
+                          MODE_GAME_OVER, MODE_SECRET}) {
+        SCOPED_TRACE(mode);
+        gameMode = mode;
+        hold({UP, SECRET_KEY_1, SECRET_KEY_2, SECRET_KEY_3});
+        updateWorld();
+        EXPECT_EQ(viewer.position.z, START.z);
+        EXPECT_TRUE(matricesEqual(f.terminal->orientation, IDENTITY));
+        EXPECT_EQ(f.robot->position.x, -200.0f);
+        EXPECT_EQ(secretUsed, 0);
+        EXPECT_EQ(gameMode, mode);
+    }
+    EXPECT_EQ(played(), std::vector<int>{});
+}
+
+TEST_F(WorldUpdate, DuringAJumpObjectsMoveButKeysDoNot) {
+    const Fixture& f = fixture();
+    jumpStep = 5;
+    hold({UP, CTRL, DOWN});
+    updateWorld();
+    EXPECT_EQ(viewer.position.z, START.z);
+    EXPECT_EQ(jumpStep, 5);
+    EXPECT_EQ(jumpKind, JUMP_FORWARD);
+    EXPECT_FALSE(matricesEqual(f.terminal->orientation, IDENTITY));
+    EXPECT_EQ(f.robot->position.x, -192.0f);
+}
+
+TEST_F(WorldUpdate, SecretCombinationOpensItsScreenOncePerRun) {
+    dir.write("secret.qvd", "Geheim\n");
+    hold({SECRET_KEY_1, SECRET_KEY_2});
+    updateWorld();
+    EXPECT_EQ(gameMode, MODE_WORLD);
+    EXPECT_EQ(played(), std::vector<int>{});
+
+    // The keys below the combination still act in the same iteration.
+    hold({SECRET_KEY_1, SECRET_KEY_2, SECRET_KEY_3, UP});
+    updateWorld();
+    EXPECT_EQ(gameMode, MODE_SECRET);
+    EXPECT_EQ(secretUsed, 1);
+    EXPECT_EQ(played(), std::vector<int>{4});
+    EXPECT_EQ(viewer.position.z, -65.0f);
+    EXPECT_NE(secretScroller.file, nullptr);
+
+    gameMode = MODE_WORLD;
+    updateWorld();
+    EXPECT_EQ(gameMode, MODE_WORLD);
+    EXPECT_EQ(secretUsed, 1);
+    EXPECT_EQ(played(), std::vector<int>{5});
+}
+
+TEST_F(WorldUpdate, ForwardJumpTakesNineFramesAndLands176Ahead) {
+    viewer.position = Vec3(0.0f, 30.0f, -250.0f);
+    hold({CTRL, UP});
+    updateWorld();
+    frameworkReleaseAllKeys();
+    ASSERT_EQ(jumpStep, 8);
+    float highest = viewer.position.y;
+    for (int frame = 1; frame <= 9; ++frame) {
+        SCOPED_TRACE(frame);
+        advanceJump();
+        if (frame < 9) {
+            EXPECT_EQ(jumpStep, 8 - frame);
+            // The view tilts by the entry of the step to come, from the saved orientation.
+            Mat3 tilted = baseMatrix;
+            tilted.pitch(-jumpTiltForward[jumpStep]);
+            EXPECT_TRUE(matricesEqual(viewer.orientation, tilted));
+            EXPECT_EQ(played(), std::vector<int>{});
+        }
+        if (viewer.position.y > highest) highest = viewer.position.y;
+    }
+    EXPECT_EQ(jumpStep, -1);
+    EXPECT_EQ(played(), std::vector<int>{16});
+    EXPECT_TRUE(matricesEqual(viewer.orientation, baseMatrix));
+    EXPECT_NEAR(viewer.position.z, -250.0f + 176.0f, 0.01f);
+    EXPECT_FLOAT_EQ(viewer.position.y, 30.0f);
+    EXPECT_FLOAT_EQ(viewer.position.x, 0.0f);
+    EXPECT_GT(highest, 75.0f);  // about 50 up at the top of the arc
+}
+
+TEST_F(WorldUpdate, SideJumpRollsTheView) {
+    hold({CTRL, LEFT});
+    updateWorld();
+    frameworkReleaseAllKeys();
+    advanceJump();
+    ASSERT_EQ(jumpStep, 7);
+    // The first roll is 40 degrees: the first row (−1, 0, 0) becomes (−cos 40, −sin 40, 0).
+    EXPECT_FLOAT_EQ(viewer.orientation.m00, -cosTable[40]);
+    EXPECT_FLOAT_EQ(viewer.orientation.m01, -sinTable[40]);
+    EXPECT_EQ(viewer.orientation.m02, 0.0f);
+    EXPECT_EQ(viewer.orientation.m22, 1.0f);
+    while (jumpStep >= 0) advanceJump();
+    EXPECT_TRUE(matricesEqual(viewer.orientation, baseMatrix));
+    // The view's left is +x.
+    EXPECT_GT(viewer.position.x, 170.0f);
+}
+
+TEST_F(WorldUpdate, JumpIntoABlockEndsAtOnceWhereTheViewerStands) {
+    viewer.position = Vec3(0.0f, 30.0f, 10.0f);
+    hold({CTRL, UP});
+    updateWorld();
+    frameworkReleaseAllKeys();
+    advanceJump();
+    EXPECT_EQ(jumpStep, -1);
+    EXPECT_EQ(viewer.position.x, 0.0f);
+    EXPECT_EQ(viewer.position.y, 30.0f);
+    EXPECT_EQ(viewer.position.z, 10.0f);
+    EXPECT_TRUE(matricesEqual(viewer.orientation, baseMatrix));
+}
+
+TEST_F(WorldUpdate, RefusedLastStepStillSoundsTheLanding) {
+    viewer.position = Vec3(0.0f, 30.0f, -295.0f);  // the back step leaves the floor
+    jumpStep = 0;
+    jumpKind = JUMP_BACK;
+    savedViewerMatrix = baseMatrix;
+    advanceJump();
+    EXPECT_EQ(jumpStep, -1);
+    EXPECT_EQ(played(), (std::vector<int>{16, 13}));
+    EXPECT_EQ(viewer.position.z, -295.0f);
+}
+
+}  // namespace
