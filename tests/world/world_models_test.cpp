@@ -53,11 +53,12 @@ TEST(WorldModels, ObjectsStandOnTheirFootAndTheRobotsGunIsAtItsMuzzle) {
         EXPECT_NEAR(lowest, 0.0f, 1e-3) << m->name;
         EXPECT_GT(highest, 5.0f) << m->name;
     }
-    // The robot faces +x: its gun reaches out in front beyond the muzzle point (8, 30, 0).
+    // The robot faces +x: its gun reaches out in front, past its shot's start (8, 30, 0), just
+    // below it.
     const Object3D* robot = world.models[3];
     float front = -1e9f;
     for (int p = 0; p < robot->numberOfPoints; ++p)
-        if (std::fabs(robot->points[p].y - 30) < 2 && std::fabs(robot->points[p].z) < 2)
+        if (std::fabs(robot->points[p].y - 27) < 3 && std::fabs(robot->points[p].z) < 2)
             front = std::max(front, robot->points[p].x);
     EXPECT_GT(front, 8.0f);
     // The player's figure faces +z: its nose is the one part that reaches forward at head height.

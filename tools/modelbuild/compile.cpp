@@ -295,8 +295,8 @@ void checkRules(const Model& model, const CompiledModel& c) {
     if (c.polygons.size() > 2000) fail(model, "more than 2000 polygons", double(c.polygons.size()));
     if (c.nodes.size() > 2000) fail(model, "more than 2000 BSP nodes", double(c.nodes.size()));
 
-    const double cos5 = std::cos(5 * 3.1415926535 / 180), cos45 = std::cos(45 * 3.1415926535 / 180),
-                 cos85 = std::cos(85 * 3.1415926535 / 180);
+    // Floors and ceilings, as the game classifies faces, enter the collision grid.
+    const double cos45 = std::cos(45 * 3.1415926535 / 180), cos85 = std::cos(85 * 3.1415926535 / 180);
     float minX = float(c.points[0].x), maxX = minX, minZ = float(c.points[0].z), maxZ = minZ;
     for (const V3& p : c.points) {
         minX = std::min(minX, float(p.x));
@@ -326,7 +326,6 @@ void checkRules(const Model& model, const CompiledModel& c) {
         }
         double ny = f.normal.y;
         bool collides = ny > cos45 || ny < -cos85;
-        (void)cos5;
         if (!collides) continue;
         double x0 = 1e30, x1 = -1e30, z0 = 1e30, z1 = -1e30;
         for (std::size_t i = 0; i < n; ++i) {

@@ -77,8 +77,10 @@ Model buildRobot() {
     frustum(m, 8, 8, 8, 8, 25, shell);
     frustum(m, 8, 8, 25, 4, 33, blue);
     m.box({5, 17, -3}, {9, 21, 3}, blue);         // the panel at the front (+x)
-    m.box({6, 29, -1}, {13, 31, 1}, dark);        // the gun, its muzzle around (8, 30, 0)
-    m.box({5.5, 26, 2.5}, {8.5, 29, 4.5}, colour(5, 0, 0));  // the eye beside it
+    // The gun points ahead just below the beam's start (8, 30, 0), where it stays out of the
+    // middle of the view from the robot (its eye is 30 above its foot), and a red lamp on top.
+    m.box({6, 24.5, -1}, {13, 26.5, 1}, dark);
+    m.box({-1.2, 33, -1.2}, {1.2, 35, 1.2}, colour(5, 0, 0));
     return m;
 }
 
