@@ -12,11 +12,14 @@
 // First, so that it is destroyed last: the device object of the default sound output.
 SoundManager soundManager;
 
-TextScroller introScroller(20000, 5, 0);
-TextScroller extroScroller(20000, 5, 1);
-TextScroller gameOverScroller(20000, 5, 2);
-TextScroller secretScroller(20000, 5, 3);
+// The text screens need nothing yet: each opens its file and takes its logo when it opens.
+TextScroller introScroller(SCROLLER_STEP, SCROLLER_LOGO_PERIOD, SCROLLER_INTRO);
+TextScroller extroScroller(SCROLLER_STEP, SCROLLER_LOGO_PERIOD, SCROLLER_EXTRO);
+TextScroller gameOverScroller(SCROLLER_STEP, SCROLLER_LOGO_PERIOD, SCROLLER_GAME_OVER);
+TextScroller secretScroller(SCROLLER_STEP, SCROLLER_LOGO_PERIOD, SCROLLER_SECRET);
 
+// Each reads its 14 frame files now; a frame that is missing ends the game here, before the
+// start dialog.
 FrameRing screenAnimation("orvan", 14);
 FrameRing askAnimation("f", 14);
 FrameRing rightAnimation("s", 14);

@@ -16,6 +16,11 @@ constexpr int SCROLLER_LINES = 17;
 // Pixels between two lines; a new line is read every this many steps.
 constexpr int SCROLLER_LINE_SPACING = 30;
 
+// The game's screens: one step of 20000 µs, the logo's period value 5 (it moves on every fourth
+// step, since the step count restarts at 1).
+constexpr std::uint32_t SCROLLER_STEP = 20000;
+constexpr int SCROLLER_LOGO_PERIOD = 5;
+
 // The screen's kind chooses its caption and prompt.
 enum ScrollerKind {
     SCROLLER_INTRO = 0,

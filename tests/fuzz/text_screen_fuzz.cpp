@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    TextScroller scroller(20000, 5, static_cast<int>(size % 4));
+    TextScroller scroller(SCROLLER_STEP, SCROLLER_LOGO_PERIOD, static_cast<int>(size % 4));
     check(scroller.openScroller("text.qvd", &screen.ring) == 1, "the file did not open");
     int framesAfterEnd = 0;
     for (int frame = 0; frame < MAX_FRAMES && framesAfterEnd < 5; ++frame) {

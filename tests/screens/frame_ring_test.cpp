@@ -17,7 +17,9 @@ const char* const INCOMPLETE = "Konnte animated Bitmap nicht vollständig laden!
 std::vector<int> coloursAlong(const FrameRing& ring, int steps) {
     std::vector<int> colours;
     const FrameNode* node = ring.head;
-    for (int i = 0; i <= steps; ++i, node = node->next) colours.push_back(frameColour(node->bitmap));
+    for (int i = 0; i <= steps; ++i, node = node->next) {
+        colours.push_back(frameColour(node->bitmap));
+    }
     return colours;
 }
 

@@ -22,7 +22,9 @@ protected:
     }
     void TearDown() override { MGL_unloadFont(font_); }
 
-    int pixel(int x, int y) const { return surface_.dc->surface[y * surface_.dc->bytesPerLine + x]; }
+    int pixel(int x, int y) const {
+        return surface_.dc->surface[y * surface_.dc->bytesPerLine + x];
+    }
     std::vector<std::uint8_t> pixels() const {
         return {surface_.dc->surface, surface_.dc->surface + 640 * 480};
     }

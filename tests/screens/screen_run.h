@@ -97,9 +97,12 @@ private:
     }
     void drawOne() {
         MGL_dc* dc = *drawContextRef;
-        for (int y = 0; y < dc->height; ++y) std::memset(dc->surface + y * dc->bytesPerLine, 0, 640);
+        for (int y = 0; y < dc->height; ++y) {
+            std::memset(dc->surface + y * dc->bytesPerLine, 0, 640);
+        }
         screen_->drawScroller();
-        frames.push_back({screen_->scrollOffset, screen_->scrolling, dc->surface[10 * dc->bytesPerLine + 481]});
+        const int logoColour = dc->surface[10 * dc->bytesPerLine + 481];
+        frames.push_back({screen_->scrollOffset, screen_->scrolling, logoColour});
         lastPixels.resize(640 * 480);
         for (int y = 0; y < 480; ++y) {
             std::memcpy(lastPixels.data() + y * 640, dc->surface + y * dc->bytesPerLine, 640);

@@ -168,7 +168,9 @@ TEST_P(Timing, StepsAndLogoFramesFollowTheClock) {
     for (int i = 0; i < static_cast<int>(s.run.frames.size()); ++i) {
         const int stepsBefore = i == 0 ? 0 : (i - 1) / k;
         const int stepsAfter = i / k;
-        const int offset = stepsAfter < 30 ? 30 + stepsAfter : stepsAfter < 60 ? stepsAfter - 30 : 0;
+        const int offset = stepsAfter < 30   ? 30 + stepsAfter
+                           : stepsAfter < 60 ? stepsAfter - 30
+                                             : 0;
         ASSERT_EQ(s.run.frames[i].scrollOffset, offset) << "frame " << i;
         ASSERT_EQ(s.run.frames[i].logoColour, 1 + stepsBefore / 4 % 14) << "frame " << i;
     }

@@ -7,10 +7,10 @@
 SoundManager soundManager;
 
 // The text screens as the game builds them; they read their files only when opened.
-TextScroller introScroller(20000, 5, 0);
-TextScroller extroScroller(20000, 5, 1);
-TextScroller gameOverScroller(20000, 5, 2);
-TextScroller secretScroller(20000, 5, 3);
+TextScroller introScroller(SCROLLER_STEP, SCROLLER_LOGO_PERIOD, SCROLLER_INTRO);
+TextScroller extroScroller(SCROLLER_STEP, SCROLLER_LOGO_PERIOD, SCROLLER_EXTRO);
+TextScroller gameOverScroller(SCROLLER_STEP, SCROLLER_LOGO_PERIOD, SCROLLER_GAME_OVER);
+TextScroller secretScroller(SCROLLER_STEP, SCROLLER_LOGO_PERIOD, SCROLLER_SECRET);
 
 // Without frames: whoever shows them gets no first frame (head is null).
 FrameRing screenAnimation;
