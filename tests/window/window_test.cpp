@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/framework/start_dialog.h"
+#include "platform/kit/mgl.h"
 #include "tests/headless/game_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/window/xvfb.h"
@@ -226,8 +227,24 @@ TEST_F(GameWindow, StartDialogShowsItsBitmapEnterOpensTheGameEscEnds) {
     keyUntil(dialog, "Return", [&] { return (window = findWindow("Orvan", 2s)); });
     ASSERT_NE(window, 0u) << game->errors();
     expectClientArea(window, 640, 480);
-    EXPECT_TRUE(shows(window, std::vector<std::uint32_t>(640 * 480, 0), 640, 480))
-        << "the first frames are black";
+    // The intro screen stands on the report card's paper: its left border, where no text
+    // scrolls, shows the background bitmap through the game's colour cube.
+    MGL_Bitmap* paper = MGL_loadBitmapFile((dir.path() / "zeugnis.bmp").c_str(), 0);
+    ASSERT_NE(paper, nullptr);
+    constexpr int border = 16;
+    std::vector<std::uint32_t> paperBorder(border * 480);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < border; ++x) {
+            const int index = paper->surface[y * paper->bytesPerLine + x];
+            paperBorder[y * border + x] =
+                index >= 216 ? 0
+                             : (std::uint32_t(51 * (index % 6)) << 16) |
+                                   (std::uint32_t(51 * (index / 6 % 6)) << 8) |
+                                   std::uint32_t(51 * (index / 36));
+        }
+    }
+    MGL_freeBitmap(paper);
+    EXPECT_TRUE(shows(window, paperBorder, border, 480)) << mismatches << " pixels differ";
 
     // Space leaves the intro screen; Esc ends the game.
     EXPECT_TRUE(keyUntil(window, "space Escape", [&] { return endsWith(0); })) << game->errors();
