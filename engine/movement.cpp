@@ -4,6 +4,7 @@
 #include "engine/object3d.h"
 #include "game/global_objects.h"
 #include "game/globals.h"
+#include "game/sound_numbers.h"
 
 namespace {
 
@@ -12,10 +13,6 @@ constexpr float HEAD_ROOM = 60.0f;     // a ceiling nearer than this above the p
 constexpr float STEP_UP_LIMIT = 35.0f; // the highest floor above the probe point that is climbed
 constexpr float FALL_LIMIT = -200.0f;  // a floor further below than this hurts
 constexpr int FALL_DAMAGE = 20;
-
-constexpr int SOUND_REFUSED = 13;
-constexpr int SOUND_DANGER = 8;
-constexpr int SOUND_FALL = 15;
 
 // Probes the heights 30 below p. A model without a grid (one that failed to load) finds nothing,
 // so every move in it is refused.

@@ -10,8 +10,10 @@
 #include "engine/object3d.h"
 #include "engine/projection.h"
 #include "engine/viewer.h"
+#include "game/colours.h"
 #include "game/global_objects.h"
 #include "game/globals.h"
+#include "game/sound_numbers.h"
 #include "platform/kit/mgl.h"
 #include "platform/random/game_random.h"
 
@@ -25,10 +27,6 @@ constexpr int BEAM_FRAMES = 20;
 constexpr float HIT_DISTANCE_SQUARED = 250.0f;
 constexpr double REACH_SLACK = 1.1;
 constexpr int HIT_DAMAGE = 5;
-constexpr int BEAM_COLOUR = 11;
-
-constexpr int SOUND_DANGER = 8;
-constexpr int SOUND_HIT = 14;
 
 // The frustum planes in the order the beam is clipped: near, far, top, bottom, right, left.
 constexpr int BEAM_PLANES[] = {0, 1, 4, 5, 2, 3};
@@ -121,7 +119,7 @@ void LightObject::draw(const Mat3& view, const Vec3& viewPosition) {
         const float f = traceDepth(beamStart, beamEnd, ex, ey);
         const int sx = static_cast<int>(beamStart.x);
         if (sx != ex) {
-            MGL_setDrawColor(BEAM_COLOUR);
+            MGL_setDrawColor(NORMAL_COLOUR);
             MGL_drawLine(sx, static_cast<int>(beamStart.y), ex, ey);
         }
 

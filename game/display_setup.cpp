@@ -2,6 +2,7 @@
 
 #include <cfenv>
 
+#include "game/colours.h"
 #include "game/globals.h"
 
 FrameworkDriverOptions driverOptions = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 15};
@@ -23,7 +24,7 @@ void resetFloatingPoint() {
 void setUpDisplay() {
     // The framework replaces its draw surface at every mode set, so it is read anew here.
     frameBuffer = (*drawContextRef)->surface;
-    MGL_setDrawColor(11);
+    MGL_setDrawColor(NORMAL_COLOUR);
     MGL_setPenDimensions(3, 3);
     if (!MGL_selectFont(gameFont)) MGL_reportFatalError("Couldn't use Font!");
     resetFloatingPoint();

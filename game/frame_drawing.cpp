@@ -11,20 +11,17 @@
 #include "engine/object_store.h"
 #include "engine/span_buffer.h"
 #include "engine/viewer.h"
+#include "game/colours.h"
 #include "game/global_objects.h"
 #include "game/globals.h"
 #include "game/key_help.h"
 #include "game/question_catalogue.h"
+#include "game/sound_numbers.h"
 #include "game/world_update.h"
 #include "platform/framework/framework.h"
 #include "platform/kit/mgl.h"
 
 namespace {
-
-constexpr int TEXT_COLOUR = 109;
-constexpr int PROMPT_COLOUR = 128;
-constexpr int WORLD_COLOUR = 11;
-constexpr int SOUND_TERMINATED = 11;
 
 // The view from a placed object is 30 above its origin; the player's figure stands 30 below
 // the eye.
@@ -108,7 +105,7 @@ void drawMessagePage(const DoneMessage* message) {
     }
     MGL_setDrawColor(PROMPT_COLOUR);
     MGL_drawTextAt(100, 450, "<Enter drücken, um zum Spiel zurückzukehren>");
-    MGL_setDrawColor(WORLD_COLOUR);
+    MGL_setDrawColor(NORMAL_COLOUR);
     chosenAnswer = 0;
 }
 

@@ -7,9 +7,11 @@
 #include "engine/light_object.h"
 #include "engine/object_store.h"
 #include "engine/viewer.h"
+#include "game/colours.h"
 #include "game/global_objects.h"
 #include "game/globals.h"
 #include "game/question_catalogue.h"
+#include "game/sound_numbers.h"
 #include "platform/framework/interval_timer.h"
 #include "platform/kit/mgl.h"
 #include "platform/random/game_random.h"
@@ -29,22 +31,6 @@ constexpr int SCAN_INSERT = 82;
 
 constexpr int SCAN_1 = 2;
 constexpr int SCAN_3 = 4;
-
-constexpr int SOUND_APPLAUSE = 0;
-constexpr int SOUND_ARGH = 1;
-constexpr int SOUND_FLUSH = 2;
-constexpr int SOUND_CHEERS = 3;
-constexpr int SOUND_SUPERB = 4;
-constexpr int SOUND_DOOR_A = 5;
-constexpr int SOUND_DOOR_B = 6;
-constexpr int SOUND_CAMERA = 7;
-constexpr int SOUND_GONG = 9;
-constexpr int SOUND_DANGER = 8;
-constexpr int SOUND_MODEM = 10;
-constexpr int SOUND_SLURP = 12;
-
-constexpr int WORLD_COLOUR = 11;
-constexpr int TEXT_COLOUR = 109;
 
 // The third failed attempt at a subject halves the energy; below this the danger sound warns.
 constexpr int FAILED_ATTEMPT = 3;
@@ -162,7 +148,7 @@ void walkThroughDoor() {
     selectedDoor = nearest.inReach();
     if (!selectedDoor) return;
 
-    soundManager.playSound(gameRand() % 2 == 0 ? SOUND_DOOR_A : SOUND_DOOR_B);
+    soundManager.playSound(gameRand() % 2 == 0 ? SOUND_BUBBLE : SOUND_SPACE_DOOR);
     viewer.position = selectedDoor->pointB;
     viewer.world = selectedDoor->objectB;
     objectStore.currentScene = selectedDoor->sceneB;
@@ -261,7 +247,7 @@ void leaveSecretScreen() {
         openEnding();
     } else {
         gameMode = MODE_WORLD;
-        MGL_setDrawColor(WORLD_COLOUR);
+        MGL_setDrawColor(NORMAL_COLOUR);
     }
 }
 
@@ -305,7 +291,7 @@ void onKeyDown(MGL_EventRecord* event) {
             if (scanCode == SCAN_SPACE) {
                 closeTextScreen(introScroller);
                 gameMode = MODE_WORLD;
-                MGL_setDrawColor(WORLD_COLOUR);
+                MGL_setDrawColor(NORMAL_COLOUR);
             }
             break;
         case MODE_EXTRO:

@@ -1,5 +1,6 @@
 #include "game/key_help.h"
 
+#include "game/colours.h"
 #include "platform/kit/mgl.h"
 
 namespace {
@@ -46,10 +47,7 @@ const HelpText KEY_HELP_TEXTS[] = {
     {450, 400, "Spiel beenden"},
 };
 
-constexpr int TEXT_COLOUR = 109;
-constexpr int PROMPT_COLOUR = 128;
 // The 3D world's drawing colour, that of its energy bar.
-constexpr int WORLD_COLOUR = 11;
 
 }  // namespace
 
@@ -58,5 +56,5 @@ void drawKeyHelp() {
     for (const HelpText& t : KEY_HELP_TEXTS) MGL_drawTextAt(t.x, t.y, t.text);
     MGL_setDrawColor(PROMPT_COLOUR);
     MGL_drawTextAt(100, 450, "<F1 drücken, um zum Spiel zurückzukehren>");
-    MGL_setDrawColor(WORLD_COLOUR);
+    MGL_setDrawColor(NORMAL_COLOUR);
 }

@@ -6,6 +6,7 @@
 #include "game/globals.h"
 #include "game/key_handler.h"
 #include "game/scene_setup.h"
+#include "game/sound_numbers.h"
 #include "game/world_update.h"
 #include "platform/framework/framework.h"
 
@@ -39,7 +40,7 @@ int main(int /*argc*/, char** /*argv*/) {
     setUpDisplay();
     setUpScene();
     introScroller.openScroller("intro.qvd", &screenAnimation);
-    soundManager.playSound(9);
+    soundManager.playSound(SOUND_GONG);
 
     resetFloatingPoint();
     frameworkRunMainLoop();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/colours.h"
 #include "game/frame_ring.h"
 #include "game/globals.h"
 #include "platform/framework/interval_timer.h"
@@ -9,10 +10,6 @@
 
 namespace {
 
-constexpr int TEXT_COLOR = 109;
-constexpr int PROMPT_COLOR = 128;
-constexpr int NORMAL_COLOR = 11;
-constexpr int WHITE = 215;  // the animation frames' transparent colour
 constexpr int LINE_SPACING = 20;
 
 }  // namespace
@@ -41,7 +38,8 @@ int QuestionRecord::showQuestion(int x, int y, int attempt) {
     // The animation of the answer state; each of the three keeps its own frame.
     FrameNode** shown = answeredWrong ? &wrongFrame : answeredRight ? &rightFrame : &askFrame;
     if (*shown) {
-        MGL_drawBitmapTransparent(*drawContextRef, 480, 10, (*shown)->bitmap, WHITE, 1);
+        MGL_drawBitmapTransparent(*drawContextRef, 480, 10, (*shown)->bitmap,
+                                  TRANSPARENT_COLOUR, 1);
         if (elapsedMicroseconds() > frameDelay) {
             stopTimer();
             startTimer();
@@ -49,7 +47,7 @@ int QuestionRecord::showQuestion(int x, int y, int attempt) {
         }
     }
 
-    MGL_setDrawColor(TEXT_COLOR);
+    MGL_setDrawColor(TEXT_COLOUR);
     int yy = drawTextLines(question.c_str(), x, y) + 40;
     drawTextLines("1)", x, yy);
     yy = drawTextLines(answer1.c_str(), x + 40, yy) + 30;
@@ -70,9 +68,9 @@ int QuestionRecord::showQuestion(int x, int y, int attempt) {
         if (attempt == 3) drawTextLines("Uff! Gerade noch im 3. Versuch geschafft!", x, yy + 40);
     }
 
-    MGL_setDrawColor(PROMPT_COLOR);
+    MGL_setDrawColor(PROMPT_COLOUR);
     MGL_drawTextAt(100, 450, "<Enter drücken, um zum Spiel zurückzukehren>");
-    MGL_setDrawColor(NORMAL_COLOR);
+    MGL_setDrawColor(NORMAL_COLOUR);
     return attempt;
 }
 

@@ -1,4 +1,5 @@
 // The report card: which of the five subjects are passed.
+#include "game/colours.h"
 #include "game/question_catalogue.h"
 #include "platform/kit/mgl.h"
 
@@ -29,7 +30,7 @@ int QuestionCatalogue::allSubjectsPassed() const {
 }
 
 void QuestionCatalogue::showReportCard() const {
-    MGL_setDrawColor(109);
+    MGL_setDrawColor(TEXT_COLOUR);
     MGL_drawTextAt(180, 20, "Z E U G N I S Ü B E R S I C H T");
     MGL_drawTextAt(70, 80, "Prüfungsfach");
     MGL_drawTextAt(480, 80, "absolviert");
@@ -42,7 +43,7 @@ void QuestionCatalogue::showReportCard() const {
             MGL_drawTextAt(510, row.y, "nein");
         }
     }
-    MGL_setDrawColor(128);
+    MGL_setDrawColor(PROMPT_COLOUR);
     MGL_drawTextAt(100, 450, "<F2 drücken, um zum Spiel zurückzukehren>");
-    MGL_setDrawColor(11);
+    MGL_setDrawColor(NORMAL_COLOUR);
 }

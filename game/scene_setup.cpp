@@ -10,6 +10,7 @@
 #include "engine/object_store.h"
 #include "engine/texture_manager.h"
 #include "engine/viewer.h"
+#include "game/colours.h"
 #include "game/global_objects.h"
 #include "game/globals.h"
 #include "platform/framework/active_window.h"
@@ -173,7 +174,7 @@ void setUpScene() {
     frameWordCount = pixelCount / 4;
     frameBuffer = (*drawContextRef)->surface;
     health = 100;
-    MGL_setDrawColor(109);
+    MGL_setDrawColor(TEXT_COLOUR);
     MGL_setPenDimensions(3, 3);
 
     Object3D* worlds[WORLD_COUNT] = {};

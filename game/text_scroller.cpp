@@ -1,16 +1,14 @@
 #include "game/text_scroller.h"
 
+#include "game/colours.h"
 #include "game/frame_ring.h"
-#include "game/globals.h"
 #include "game/global_objects.h"
+#include "game/globals.h"
 #include "platform/framework/interval_timer.h"
 #include "platform/kit/mgl.h"
 
 namespace {
 
-constexpr int TEXT_COLOUR = 109;
-constexpr int PROMPT_COLOUR = 128;
-constexpr int LOGO_TRANSPARENT = 215;
 constexpr int LOGO_X = 480;
 constexpr int LOGO_Y = 10;
 constexpr int LINE_X = 50;
@@ -58,7 +56,7 @@ int TextScroller::drawScroller() {
     MGL_setDrawColor(TEXT_COLOUR);
     if (currentFrame) {
         MGL_drawBitmapTransparent(*drawContextRef, LOGO_X, LOGO_Y, currentFrame->bitmap,
-                                  LOGO_TRANSPARENT, 1);
+                                  TRANSPARENT_COLOUR, 1);
     }
     for (int i = 0; i < SCROLLER_LINES; ++i) {
         if (lines[i]) {

@@ -9,6 +9,7 @@
 #include "engine/viewer.h"
 #include "game/global_objects.h"
 #include "game/globals.h"
+#include "game/sound_numbers.h"
 #include "platform/framework/framework.h"
 
 namespace {
@@ -29,10 +30,6 @@ constexpr float WALK_STEP = 8.0f;
 constexpr float RUN_STEP = 35.0f;
 constexpr int TURN_DEGREES = 15;
 constexpr int JUMP_FIRST_STEP = 8;
-
-constexpr int SOUND_SUPERB = 4;
-constexpr int SOUND_BUBBLE = 5;
-constexpr int SOUND_JUMP_LANDING = 16;
 
 bool held(int scanCode) { return MGL_isScanCodeDown(scanCode) != 0; }
 
