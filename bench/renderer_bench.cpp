@@ -89,7 +89,7 @@ std::string defaultWorldFolder() {
 
 bool writeFrame(const std::filesystem::path& file) {
     MGL_PaletteEntry palette[256];
-    gamePalette(palette);
+    fillGamePalette(palette);
     return writeIndexedPng(file.c_str(), frameBuffer, 640, 480, 640, palette);
 }
 

@@ -21,16 +21,7 @@ void resetFloatingPoint() {
 #endif
 }
 
-void setUpDisplay() {
-    // The framework replaces its draw surface at every mode set, so it is read anew here.
-    frameBuffer = (*drawContextRef)->surface;
-    MGL_setDrawColor(NORMAL_COLOUR);
-    MGL_setPenDimensions(3, 3);
-    if (!MGL_selectFont(gameFont)) MGL_reportFatalError("Couldn't use Font!");
-    resetFloatingPoint();
-
-    // A 6 × 6 × 6 colour cube in entries 0 to 215, black above it.
-    MGL_PaletteEntry palette[256];
+void fillGamePalette(MGL_PaletteEntry (&palette)[256]) {
     for (int i = 0; i < 6; ++i) {
         for (int j = 0; j < 6; ++j) {
             for (int k = 0; k < 6; ++k) {
@@ -43,6 +34,18 @@ void setUpDisplay() {
         }
     }
     for (int index = 216; index < 256; ++index) palette[index] = {0, 0, 0, 0};
+}
+
+void setUpDisplay() {
+    // The framework replaces its draw surface at every mode set, so it is read anew here.
+    frameBuffer = (*drawContextRef)->surface;
+    MGL_setDrawColor(NORMAL_COLOUR);
+    MGL_setPenDimensions(3, 3);
+    if (!MGL_selectFont(gameFont)) MGL_reportFatalError("Couldn't use Font!");
+    resetFloatingPoint();
+
+    MGL_PaletteEntry palette[256];
+    fillGamePalette(palette);
     frameworkSetPalette(palette, 256, 0);
     frameworkRealizePalette(256, 0, 1);
 }

@@ -14,6 +14,10 @@ int acceptMode(int width, int height, int bitsPerPixel, int modeFlags);
 // pen, the game font, the floating-point control and the colour-cube palette.
 void setUpDisplay();
 
+// The game's 256 colours: a 6 × 6 × 6 colour cube in entries 0 to 215 (entry 36·b + 6·g + r
+// holds blue 51·b, green 51·g, red 51·r), black in 216 to 255.
+void fillGamePalette(MGL_PaletteEntry (&palette)[256]);
+
 // Round to nearest with all floating-point exceptions masked.
 void resetFloatingPoint();
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "game/display_setup.h"
 #include "platform/framework/start_dialog.h"
 #include "platform/kit/mgl.h"
 #include "tests/headless/game_run.h"
@@ -231,16 +232,15 @@ TEST_F(GameWindow, StartDialogShowsItsBitmapEnterOpensTheGameEscEnds) {
     // scrolls, shows the background bitmap through the game's colour cube.
     MGL_Bitmap* paper = MGL_loadBitmapFile((dir.path() / "zeugnis.bmp").c_str(), 0);
     ASSERT_NE(paper, nullptr);
+    MGL_PaletteEntry palette[256];
+    fillGamePalette(palette);
     constexpr int border = 16;
     std::vector<std::uint32_t> paperBorder(border * 480);
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < border; ++x) {
-            const int index = paper->surface[y * paper->bytesPerLine + x];
-            paperBorder[y * border + x] =
-                index >= 216 ? 0
-                             : (std::uint32_t(51 * (index % 6)) << 16) |
-                                   (std::uint32_t(51 * (index / 6 % 6)) << 8) |
-                                   std::uint32_t(51 * (index / 36));
+            const MGL_PaletteEntry& entry = palette[paper->surface[y * paper->bytesPerLine + x]];
+            paperBorder[y * border + x] = (std::uint32_t{entry.red} << 16) |
+                                          (std::uint32_t{entry.green} << 8) | entry.blue;
         }
     }
     MGL_freeBitmap(paper);

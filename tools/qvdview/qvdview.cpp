@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
 
     if (!o.out.empty()) {
         MGL_PaletteEntry palette[256];
-        gamePalette(palette);
+        fillGamePalette(palette);
         if (!writeIndexedPng(o.out.c_str(), frameBuffer, 640, 480, dc->bytesPerLine, palette)) {
             std::fprintf(stderr, "qvdview: cannot write %s\n", o.out.c_str());
             return 1;
