@@ -24,7 +24,10 @@ void SDLCALL fillOutput(void* userdata, Uint8* stream, int length) {
 
 AudioOutput* audioOutputOpen(SoundMixer* mixer, int* rate) {
     // The sound device is made before main and before the window, so audio is started on its
-    // own; the framework's start of SDL leaves it as it is.
+    // own; the framework's start of SDL leaves it as it is. This is SDL's first start, so it is
+    // told here to leave SIGINT and SIGTERM alone: they end the game as they end any program,
+    // instead of becoming a close request that the start dialog would never see.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     auto* output = new AudioOutput;
     output->mixer = mixer;

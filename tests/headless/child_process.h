@@ -46,6 +46,9 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool running() const { return pid_ > 0 && !exited_; }
+    void sendSignal(int signalNumber) const {
+        if (running()) kill(pid_, signalNumber);
+    }
     // Waits up to timeout for the child to end; its exit code, or -1 when it is still running
     // (or died of a signal: -2).
     int wait(std::chrono::milliseconds timeout) {

@@ -257,6 +257,20 @@ TEST_F(GameWindow, EscInTheStartDialogCancels) {
     EXPECT_EQ(findWindow("Orvan", 200ms), 0u);
 }
 
+// A terminal's Ctrl+C or a kill ends the game wherever it stands, as it ends any program.
+TEST_F(GameWindow, TerminationSignalEndsTheGameInTheDialogAndInTheWindow) {
+    ASSERT_NE(findWindow("Orvan Start"), 0u) << game->errors();
+    game->sendSignal(SIGTERM);
+    EXPECT_EQ(game->wait(3s), -2) << "still running after SIGTERM in the start dialog";
+
+    game.emplace(std::vector<std::string>{(dir.path() / "orvan").string()}, dir.path(),
+                 std::vector<std::string>{"DISPLAY=" + server.name(), "SDL_VIDEODRIVER=x11",
+                                          "SDL_AUDIODRIVER=dummy"});
+    ASSERT_NE(openGameWindow(), 0u) << game->errors();
+    game->sendSignal(SIGINT);
+    EXPECT_EQ(game->wait(3s), -2) << "still running after SIGINT in the game window";
+}
+
 TEST_F(GameWindow, CloseBoxAsksAndYesEnds) {
     const Window window = openGameWindow();
     ASSERT_NE(window, 0u) << game->errors();
