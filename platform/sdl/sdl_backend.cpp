@@ -39,10 +39,12 @@ void destroy(Display& display) {
     display = Display{};
 }
 
-// A window with a renderer and a streaming texture of its size. vsync where offered.
+// A window with a renderer and a streaming texture of its size. vsync where offered. The
+// window is shown only once its renderer exists: making the renderer may replace the window
+// with a new one, and a window shown before would appear, vanish and appear again.
 bool create(Display& display, const char* title, int width, int height, Uint32 flags) {
     display.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                      height, flags);
+                                      height, (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN);
     if (display.window) {
         display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!display.renderer) display.renderer = SDL_CreateRenderer(display.window, -1, 0);
@@ -59,6 +61,7 @@ bool create(Display& display, const char* title, int width, int height, Uint32 f
     }
     display.width = width;
     display.height = height;
+    if (flags & SDL_WINDOW_SHOWN) SDL_ShowWindow(display.window);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -248,6 +249,27 @@ TEST_F(GameWindow, StartDialogShowsItsBitmapEnterOpensTheGameEscEnds) {
 
     // Space leaves the intro screen; Esc ends the game.
     EXPECT_TRUE(keyUntil(window, "space Escape", [&] { return endsWith(0); })) << game->errors();
+}
+
+// Each window appears once: none is shown and then replaced by another (a test, or a user,
+// that takes the first one would be talking to a window that is gone).
+TEST_F(GameWindow, WindowsAreShownOnceAndNotReplaced) {
+    ASSERT_NE(findWindow("Orvan Start"), 0u) << game->errors();
+    std::this_thread::sleep_for(500ms);
+    // Windows made and dropped unseen are no matter; only those that were shown count.
+    std::vector<Window> shown;
+    int shownAndGone = 0;
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify) shown.push_back(event.xmap.window);
+        if (event.type == DestroyNotify &&
+            std::find(shown.begin(), shown.end(), event.xdestroywindow.window) != shown.end()) {
+            ++shownAndGone;
+        }
+    }
+    EXPECT_EQ(shown.size(), 1u) << "windows shown while the start dialog is up";
+    EXPECT_EQ(shownAndGone, 0) << "shown windows gone while the start dialog is up";
 }
 
 TEST_F(GameWindow, EscInTheStartDialogCancels) {
