@@ -157,12 +157,18 @@ TEST_F(RobotTest, WithoutAWorldItStandsWithAWorldWithoutGridItTurns) {
     EXPECT_NEAR(robot_.orientation.m02, 1.0f, 1e-3);
 }
 
-// A seed whose first roll (rand() % 100) is the given value.
-unsigned seedRolling(int roll) {
-    for (unsigned seed = 1;; ++seed) {
-        gameSrand(seed);
-        if (gameRand() % 100 == roll) return seed;
+// Seeds the generator so that its next roll (rand() % 100) is the given value. Once the
+// headless back end has been used in this process (any test that plays a sound) it has fixed
+// the seed and gameSrand ignores its argument, so the seed is fixed here too.
+void seedRolling(int roll) {
+    for (unsigned seed = 1; seed < 100000; ++seed) {
+        gameFixSeed(seed);
+        if (gameRand() % 100 == roll) {
+            gameFixSeed(seed);
+            return;
+        }
     }
+    ADD_FAILURE() << "no seed rolls " << roll;
 }
 
 TEST_F(RobotTest, AnIdleRobotFiresWhenItsRollIsBelowItsChance) {
@@ -171,7 +177,7 @@ TEST_F(RobotTest, AnIdleRobotFiresWhenItsRollIsBelowItsChance) {
     for (int roll : {29, 30}) {
         SCOPED_TRACE(roll);
         robot_.fireCooldown = 0;
-        gameSrand(seedRolling(roll));
+        seedRolling(roll);
         drawFrame();
         const bool fired = roll < 30;
         EXPECT_EQ(frame_.count(11) > 0, fired);
