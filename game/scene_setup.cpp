@@ -2,7 +2,6 @@
 #include "game/scene_setup.h"
 
 #include <cstring>
-#include <ctime>
 
 #include "engine/angles.h"
 #include "engine/door.h"
@@ -163,7 +162,7 @@ void buildJumpTables() {
 }
 
 void setUpScene() {
-    gameSrand(static_cast<unsigned int>(std::time(nullptr)));
+    gameSeedFromClock();
     // The model reader classifies faces by the angle tables, so they come before any model.
     fillAngleTables();
     invertBaseMatrix();

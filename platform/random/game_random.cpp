@@ -3,6 +3,7 @@
 #include "platform/random/game_random.h"
 
 #include <cstdint>
+#include <ctime>
 
 namespace {
 std::uint32_t state = 1;
@@ -15,7 +16,11 @@ int gameRand() {
     return static_cast<int>((state >> 16) & 0x7fffu);
 }
 
-void gameSrand(unsigned int seed) { state = seedFixed ? fixedSeed : seed; }
+void gameSrand(unsigned int seed) { state = seed; }
+
+void gameSeedFromClock() {
+    gameSrand(seedFixed ? fixedSeed : static_cast<unsigned int>(std::time(nullptr)));
+}
 
 void gameFixSeed(unsigned int seed) {
     seedFixed = true;

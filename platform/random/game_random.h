@@ -6,6 +6,8 @@
 int gameRand();
 void gameSrand(unsigned int seed);
 
-// While set, gameSrand ignores its seed and uses this one (the headless runner fixes the seed
-// the game would take from the clock).
+// Seeds from the clock, as the game does when its scene is set up; once gameFixSeed has been
+// called, from that fixed seed instead (the headless runner, tests and tools replace the time
+// so that a run repeats). gameSrand itself always takes the seed it is given.
+void gameSeedFromClock();
 void gameFixSeed(unsigned int seed);

@@ -23,3 +23,13 @@ TEST(GameRandom, RepeatsForASeedAndStaysInRange) {
         ASSERT_LE(v, 32767);
     }
 }
+
+TEST(GameRandom, AFixedSeedReplacesOnlyTheClock) {
+    gameFixSeed(7);
+    gameSrand(1);
+    EXPECT_EQ(gameRand(), 41) << "an explicit seed is always taken";
+    gameSeedFromClock();
+    const int first = gameRand();
+    gameSrand(7);
+    EXPECT_EQ(gameRand(), first) << "the clock's seed is replaced by the fixed one";
+}
