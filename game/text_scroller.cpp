@@ -4,6 +4,7 @@
 #include "game/frame_ring.h"
 #include "game/global_objects.h"
 #include "game/globals.h"
+#include "game/sound_numbers.h"
 #include "platform/framework/interval_timer.h"
 #include "platform/kit/mgl.h"
 
@@ -17,8 +18,6 @@ constexpr int ENTRY_Y = 480;
 constexpr int CAPTION_X = 50;
 constexpr int CAPTION_Y = 400;
 constexpr int PROMPT_Y = 450;
-// The looping modem sound, started when the text has run out.
-constexpr int END_SOUND = 10;
 
 // What each kind of screen shows once its text has run out; the secret screen has no caption.
 struct EndTexts {
@@ -109,7 +108,7 @@ void TextScroller::scrollStep() {
     if (file) file->readLine(lines[0].get());
     if (!file || file->atEnd()) {
         scrolling = 0;
-        soundManager.playSound(END_SOUND);
+        soundManager.playSound(SOUND_MODEM);  // loops until the screen closes
     }
 }
 
