@@ -189,6 +189,59 @@ TEST_F(DrawSceneTest, TwoCopiesOfOneModelAreBothDrawnWhole) {
     EXPECT_EQ(last, 431);
 }
 
+// A model turned a quarter to the left (yaw 90), standing away from the origin, seen from an eye
+// elsewhere through a view turned back a quarter and tilted by 90 degrees (V = yaw(−90)·pitch(90)).
+// The two turns do not commute, and the eye lies off the model's vertical axis, so the picture
+// shows the order of the product orientation × view and the eye's place in model space (the rows
+// of the orientation applied to the eye's offset). orientation × view is pitch(90) here: a model
+// point p lies in camera space at (p.x + 2, p.z, 10 − p.y), and the eye at (−2, 10, 0) in model
+// space.
+TEST_F(ObjectStoreTest, ATurnedModelAwayFromTheOriginInATurnedView) {
+    Mat3 turned = IDENTITY;
+    turned.yaw(90);
+    Mat3 view = IDENTITY;
+    view.yaw(-90).pitch(90);
+    const Vec3 eye(50, 40, -30);
+    const Vec3 at(50, 30, -28);  // 10 ahead of the eye and 2 to its right
+
+    // The top faces the eye (above it in model space): columns 256 to 415, rows 264 to 311.
+    FixturePolygon top = floorQuad(-4, 1, 1, 3, 0);
+    top.colour = 4;
+    // Two faces in the plane x = −1, between the top and the eye's side (x = −2): the one facing
+    // the eye shows at depth 5 to 20, columns 336 to 384 (at column 352, depth 10: rows 168 to
+    // 216); the one facing away would show at rows 336 to 384 there, and is not drawn.
+    const FixturePolygon side{
+        {Vec3(-1, -10, -3), Vec3(-1, 5, -3), Vec3(-1, 5, -1), Vec3(-1, -10, -1)}, Vec3(-1, 0, 0), 5};
+    const FixturePolygon back{
+        {Vec3(-1, -10, 4), Vec3(-1, 5, 4), Vec3(-1, 5, 6), Vec3(-1, -10, 6)}, Vec3(1, 0, 0), 6};
+    const std::string text = modelText({top, side, back});
+    dir_.write("turned.qvd", text);
+    // The same picture from the scene's own model (scene 0) and from a placed copy (scene 1).
+    ASSERT_EQ(store_.addObject("TURNED", "turned.qvd", &turned, &at, &textures_, 0, -1, &ORIGIN,
+                               &ORIGIN)
+                  ->loadFailed,
+              0);
+    store_.addLightObject("COPY", "TURNED", &turned, 0, &at, 1, nullptr, 0, 2, 0, 1);
+    WorldFrame frame;
+    for (int scene : {0, 1}) {
+        SCOPED_TRACE(scene);
+        store_.currentScene = scene;
+        frame.clear();
+        store_.drawScene(&view, &eye, 1);
+        int first = 0, last = 0;
+        EXPECT_EQ(frame.count(4, &first, &last), 160 * 48);
+        EXPECT_EQ(first, 264);
+        EXPECT_EQ(last, 311);
+        EXPECT_EQ(frame.pixel(256, 264), 4);
+        EXPECT_EQ(frame.pixel(415, 311), 4);
+        EXPECT_EQ(frame.pixel(255, 288), 0);
+        EXPECT_EQ(frame.pixel(416, 288), 0);
+        EXPECT_EQ(frame.pixel(352, 192), 5);
+        EXPECT_EQ(frame.pixel(352, 160), 0);
+        EXPECT_EQ(frame.count(6), 0);
+    }
+}
+
 TEST_F(DrawSceneTest, AModelThatFailedToLoadIsNeverDrawn) {
     addMissing("GHOST", 0);
     place("GHOST1", "GHOST", ORIGIN, 0);
