@@ -111,18 +111,25 @@ TEST_F(MovementTest, SettleStepFliesLandsOrStops) {
 }
 
 TEST_F(MovementTest, StrafeIgnoresThePitch) {
-    for (int tilt : {0, 30, -45}) {
-        SCOPED_TRACE(tilt);
-        for (float d : {8.0f, -8.0f}) {
-            Viewer v(baseMatrix, eyeOver(0));
-            v.orientation.pitch(tilt);
-            v.pitch = tilt;
-            v.world = world_.get();
-            EXPECT_EQ(v.strafe(d), 1);
-            // The first column of baseMatrix is (−1, 0, 0): positive d goes towards −x.
-            EXPECT_EQ(v.position.x, tileX(0) - d);
-            EXPECT_EQ(v.position.y, 30.0f);
-            EXPECT_EQ(v.position.z, TILE_Z);
+    // Over tile 4 the ceiling is exactly the head room above the probe point: a proposal that
+    // rose by any amount would be refused.
+    for (int turn : {0, 30}) {
+        for (int tilt : {0, 30, -45}) {
+            for (float d : {8.0f, -8.0f}) {
+                SCOPED_TRACE(testing::Message() << "turn " << turn << ", tilt " << tilt << ", d " << d);
+                Viewer v(baseMatrix, eyeOver(4));
+                v.orientation.pitch(tilt);
+                v.pitch = tilt;
+                v.turn(turn);
+                v.world = world_.get();
+                EXPECT_EQ(v.strafe(d), 1);
+                // The first column of baseMatrix is (−1, 0, 0), turned: (−cos, 0, −sin). Positive
+                // d goes towards −x (and −z), and the height stays.
+                EXPECT_NEAR(v.position.x, tileX(4) - d * cosTable[turn], 1e-4);
+                EXPECT_EQ(v.position.y, 30.0f);
+                EXPECT_NEAR(v.position.z, TILE_Z - d * sinTable[turn], 1e-4);
+                EXPECT_TRUE(played().empty());
+            }
         }
     }
 }
