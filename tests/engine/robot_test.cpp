@@ -40,10 +40,14 @@ protected:
 
     static std::vector<int> played() { return SoundRecorder::instance().takePlayed(); }
 
-    // Puts the robot so that its gun is at the camera-space point gun, facing +x.
-    void aimFrom(const Vec3& gun) {
+    // Puts the robot so that its gun is at the camera-space point gun, facing +x, or facing −z
+    // (towards the eye: turned by 270, row 0 (0, 0, −1)), where the shot origin (8, 30, 0) of
+    // its axes lies at (0, 30, −8) from its foot.
+    void aimFrom(const Vec3& gun, bool facingTheEye = false) {
         robot_.orientation = IDENTITY;
-        robot_.position = Vec3(gun.x - 8, gun.y - 30, gun.z);
+        if (facingTheEye) robot_.orientation.yaw(270);
+        const Vec3 offset = facingTheEye ? Vec3(0, 30, -8) : Vec3(8, 30, 0);
+        robot_.position = Vec3(gun.x - offset.x, gun.y - offset.y, gun.z - offset.z);
     }
     void drawFrame() {
         frame_.clear();
@@ -101,6 +105,9 @@ TEST_F(RobotTest, TurnsByTheQuadrantRuleWhereItsWayEnds) {
         {"facing +x, target 10 away in -z: 270", 0, Vec3(690, 30, 80), Vec3(0, 0, -1)},
         {"facing +z, target 10 away in +x: 90", 1, Vec3(700, 30, 90), Vec3(-1, 0, 0)},
         {"facing +x, target straight above: no turn", 0, Vec3(690, 30, 90), Vec3(1, 0, 0)},
+        // 100 units away at 89.9 degrees: the angle is truncated, to 89.
+        {"facing +x, target at 89.9 degrees: 89", 0, Vec3(690.174533f, 30, 189.999848f),
+         Vec3(0.0174524f, 0, 0.9998477f)},
     };
     for (const TurnCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,6 +255,55 @@ TEST_F(RobotTest, AHitCostsFiveAndEndsTheBeam) {
         EXPECT_EQ(health, c.after);
         EXPECT_EQ(played(), std::vector<int>{c.sound});
         EXPECT_EQ(robot_.fireCooldown, -2);
+    }
+}
+
+// Beams along row 240 in the identity view. A hit needs the beam's line within √250 (about 15.8)
+// of the eye and the unhidden part of the beam, as a fraction of the traced walk, to reach the
+// point of closest approach with ten per cent slack.
+struct BeamCase {
+    const char* what;
+    Vec3 gun;           // camera space
+    bool facingTheEye;  // fires along −z, else along +x
+    int hiddenFrom;     // a surface at depth 2 hides row 240 from this column on; −1: none
+    bool hit;
+    int firstColumn, lastColumn;  // of the beam's pixels in row 240
+};
+
+TEST_F(RobotTest, AHitNeedsTheLineNearTheEyeAndTheBeamToReachItsNearestPoint) {
+    const BeamCase cases[] = {
+        {"a line 15 from the eye hits", Vec3(-5, 0, 15), false, -1, true, 213, 639},
+        {"a line 16 from the eye misses", Vec3(-5, 0, 16), false, -1, false, 220, 639},
+        // From column 160 at depth 10, cut by the right edge at column 640: the nearest point
+        // (column 320) lies at 1/3 of the beam, a walk of 481 pixels.
+        {"hidden just before the nearest point: hits", Vec3(-5, 0, 10), false, 315, true, 160, 317},
+        {"hidden just within the slack: hits", Vec3(-5, 0, 10), false, 307, true, 160, 309},
+        {"hidden just beyond the slack: misses", Vec3(-5, 0, 10), false, 305, false, 160, 307},
+        // Towards the eye, 20 ahead: the left edge cuts the beam at depth 1 (1 to the left) or at
+        // depth 3 (3 to the left), before the nearest point at depth 0: at 20/19 of the beam,
+        // within the slack, or at 20/17, beyond it.
+        {"towards the eye, 1 to its left: hits", Vec3(-1, 0, 20), true, -1, true, 0, 306},
+        {"towards the eye, 3 to its left: misses", Vec3(-3, 0, 20), true, -1, false, 0, 274},
+    };
+    robot_.fireChance = 100;
+    for (const BeamCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        aimFrom(c.gun, c.facingTheEye);
+        health = 100;
+        robot_.fireCooldown = 0;
+        frame_.clear();
+        if (c.hiddenFrom >= 0) std::fill(zBuffer + 240 * 640 + c.hiddenFrom, zBuffer + 241 * 640, 0.5f);
+        robot_.draw(IDENTITY, Vec3());
+        std::vector<int> columns;
+        for (int x = 0; x < 640; ++x)
+            if (frame_.pixel(x, 240) == 11) columns.push_back(x);
+        ASSERT_FALSE(columns.empty());
+        EXPECT_EQ(columns.front(), c.firstColumn);
+        EXPECT_EQ(columns.back(), c.lastColumn);
+        EXPECT_EQ(columns.size(), static_cast<std::size_t>(c.lastColumn - c.firstColumn + 1));
+        EXPECT_EQ(health, c.hit ? 95 : 100);
+        EXPECT_EQ(played(), c.hit ? std::vector<int>{14} : std::vector<int>{});
+        EXPECT_EQ(robot_.fireCooldown, c.hit ? -2 : 19);
     }
 }
 
