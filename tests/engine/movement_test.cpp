@@ -55,6 +55,8 @@ TEST_F(MovementTest, TryMoveClimbsRefusesAndFalls) {
         {"a drop of 200 is free", 5, 100, 1, -170, 100, {}},
         {"a drop of 201 costs 20", 6, 100, 1, -171, 80, {15}},
         {"a drop of 201 that leaves 10 warns", 6, 30, 1, -171, 10, {8}},
+        {"a drop of 201 that leaves 19 warns", 6, 39, 1, -171, 19, {8}},
+        {"a drop of 201 that leaves 20 does not warn", 6, 40, 1, -171, 20, {15}},
         {"a drop of 201 that leaves 0", 6, 20, 1, -171, 0, {15}},
         {"a drop of 201 that goes below 0", 6, 10, 1, -171, -10, {15}},
     };
@@ -95,6 +97,7 @@ TEST_F(MovementTest, SettleStepFliesLandsOrStops) {
         {"in the air above a floor 10 below", 8, 1, tileX(8), 30, {}},
         {"in the air above a drop of 201, without damage", 6, 1, tileX(6), 30, {}},
         {"landed on a floor 10 above", 9, 0, tileX(9), 40, {}},
+        {"landed on a floor at the probe point", 11, 0, tileX(11), 30, {}},
         {"a floor 35 above stops the jump silently", 1, 0, tileX(0), 30, {}},
         {"no floor refuses", 7, 0, tileX(0), 30, {13}},
         {"a low ceiling refuses", 3, 0, tileX(0), 30, {13}},
@@ -135,17 +138,30 @@ TEST_F(MovementTest, StrafeIgnoresThePitch) {
 }
 
 TEST_F(MovementTest, MoveForwardGoesLevelWhateverThePitch) {
-    for (int tilt : {0, 30, -90}) {
-        SCOPED_TRACE(tilt);
-        Viewer v(baseMatrix, eyeOver(0));
-        v.orientation.pitch(tilt);
-        v.pitch = tilt;
-        v.world = world_.get();
-        EXPECT_EQ(v.moveForward(8.0f), 1);
-        EXPECT_NEAR(v.position.x, tileX(0), 1e-4);
-        EXPECT_NEAR(v.position.y, 30.0f, 1e-4);
-        EXPECT_NEAR(v.position.z, TILE_Z + 8.0f, 1e-4);
+    for (int turn : {0, 30}) {
+        for (int tilt : {0, 30, -90}) {
+            SCOPED_TRACE(testing::Message() << "turn " << turn << ", tilt " << tilt);
+            Viewer v(baseMatrix, eyeOver(0));
+            v.orientation.pitch(tilt);
+            v.pitch = tilt;
+            v.turn(turn);
+            v.world = world_.get();
+            EXPECT_EQ(v.moveForward(8.0f), 1);
+            // The third column of baseMatrix turned: (−sin, 0, cos).
+            EXPECT_NEAR(v.position.x, tileX(0) - 8.0f * sinTable[turn], 1e-4);
+            EXPECT_NEAR(v.position.y, 30.0f, 1e-4);
+            EXPECT_NEAR(v.position.z, TILE_Z + 8.0f * cosTable[turn], 1e-4);
+        }
     }
+    // The game's orientations are symmetric once the tilt is taken out; this one is not, and
+    // its third column (sin, 0, cos) differs from its third row.
+    Mat3 turned = IDENTITY;
+    turned.yaw(30);
+    Viewer v(turned, eyeOver(0));
+    v.world = world_.get();
+    EXPECT_EQ(v.moveForward(8.0f), 1);
+    EXPECT_NEAR(v.position.x, tileX(0) + 4.0f, 1e-4);
+    EXPECT_NEAR(v.position.z, TILE_Z + 8.0f * cosTable[30], 1e-4);
 }
 
 TEST_F(MovementTest, TurnWithAPitchKeepsTheTilt) {
@@ -181,6 +197,35 @@ TEST_F(MovementTest, StepEndsAJumpWithTryMoveAndGoesOnWithSettleStep) {
     EXPECT_EQ(going.position.y, 30.0f);
     EXPECT_EQ(health, 80);
     EXPECT_TRUE(played().empty());
+}
+
+TEST_F(MovementTest, AStepGoesInTheViewersAxesWithoutTheTilt) {
+    // 50 ahead from z 5 on tile 0, landing on its floor. Looking up by 30 the step stays level.
+    // An orientation that is not symmetric (the game's are, once the tilt is taken out) shows
+    // the matrix times the column vector: the step goes along its third column (sin, 0, cos).
+    Mat3 turned = IDENTITY;
+    turned.yaw(30);
+    struct Case {
+        const char* what;
+        Mat3 orientation;
+        int tilt;
+        Vec3 landing;
+    };
+    const Case cases[] = {
+        {"tilted", baseMatrix, 30, Vec3(tileX(0), 30, 55)},
+        {"turned", turned, 0, Vec3(tileX(0) + 25, 30, 5 + 50 * cosTable[30])},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Viewer v(c.orientation, Vec3(tileX(0), 30, 5));
+        v.orientation.pitch(c.tilt);
+        v.pitch = c.tilt;
+        v.world = world_.get();
+        EXPECT_EQ(v.step(Vec3(0, 0, 50), 3), 0);
+        EXPECT_NEAR(v.position.x, c.landing.x, 1e-4);
+        EXPECT_EQ(v.position.y, c.landing.y);
+        EXPECT_NEAR(v.position.z, c.landing.z, 1e-4);
+    }
 }
 
 TEST_F(MovementTest, AViewerWithoutAWorldNeverMoves) {

@@ -162,6 +162,19 @@ TEST_F(DrawSceneTest, ModelsThenVisiblePlacedObjectsThenThePlayer) {
     EXPECT_EQ(frame_.pixel(300, 96), 0);
 }
 
+TEST_F(DrawSceneTest, ModelsAndPlacedObjectsEachInStoreOrder) {
+    // A second scene model over the first and a second placed object over the first, at the same
+    // depth: the one stored first keeps its pixels.
+    addModel("TOWN", modelText({wallQuad(-90, -30, -20, 80, 100, 4)}), 0);
+    addModel("OTHER", modelText({wallQuad(-90, 90, -20, 20, 100, 5)}), -1);
+    place("LATER", "OTHER", Vec3(0, 60, 0), 0);
+    draw(1);
+    EXPECT_EQ(frame_.pixel(100, 380), 1);
+    EXPECT_EQ(frame_.count(4), 0);
+    EXPECT_EQ(frame_.pixel(300, 380), 2);
+    EXPECT_EQ(frame_.pixel(500, 380), 5);
+}
+
 TEST_F(DrawSceneTest, ThePlayerOnlyWhenAsked) {
     draw(1);
     EXPECT_EQ(frame_.pixel(300, 380), 2);
