@@ -40,13 +40,13 @@ protected:
 
     static std::vector<int> played() { return SoundRecorder::instance().takePlayed(); }
 
-    // Puts the robot so that its gun is at the camera-space point gun, facing +x, or facing −z
-    // (towards the eye: turned by 270, row 0 (0, 0, −1)), where the shot origin (8, 30, 0) of
-    // its axes lies at (0, 30, −8) from its foot.
-    void aimFrom(const Vec3& gun, bool facingTheEye = false) {
+    // Puts the robot so that its gun is at the camera-space point gun, facing +x, or turned by
+    // 90 (row 0 (0, 0, 1): away from the eye) or by 270 (row 0 (0, 0, −1): towards it). The
+    // shot origin (8, 30, 0) of its axes then lies at (0, 30, 8) or (0, 30, −8) from its foot.
+    void aimFrom(const Vec3& gun, int turn = 0) {
         robot_.orientation = IDENTITY;
-        if (facingTheEye) robot_.orientation.yaw(270);
-        const Vec3 offset = facingTheEye ? Vec3(0, 30, -8) : Vec3(8, 30, 0);
+        robot_.orientation.yaw(turn);
+        const Vec3 offset = turn == 90 ? Vec3(0, 30, 8) : turn == 270 ? Vec3(0, 30, -8) : Vec3(8, 30, 0);
         robot_.position = Vec3(gun.x - offset.x, gun.y - offset.y, gun.z - offset.z);
     }
     void drawFrame() {
@@ -77,6 +77,9 @@ TEST_F(RobotTest, WalksAlongItsForwardAxisClimbingAndDropping) {
         {"down a drop of 200 at once", Vec3(494, 0, 40), 0, Vec3(502, -200, 40)},
         {"down onto a floor 10 below", Vec3(794, 0, 40), 0, Vec3(802, -10, 40)},
         {"under a ceiling 60 above", Vec3(394, 0, 40), 0, Vec3(402, 0, 40)},
+        {"to 12 short of the edge of its floor", Vec3(680, -201, 40), 0, Vec3(688, -201, 40)},
+        // Of the look-ahead only whether it finds a polygon counts: not the ceiling 24 above.
+        {"with a low ceiling two steps ahead", Vec3(286, 35.01f, 40), 0, Vec3(294, 35.01f, 40)},
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,7 +128,7 @@ TEST_F(RobotTest, TurnsByTheQuadrantRuleWhereItsWayEnds) {
     }
 }
 
-TEST_F(RobotTest, ARiseOver35OrACeilingBelow60StopsIt) {
+TEST_F(RobotTest, ARiseOver35ACeilingBelow60OrNoFloorTwoStepsAheadStopsIt) {
     struct Case {
         const char* what;
         Vec3 from;  // facing −x
@@ -133,6 +136,7 @@ TEST_F(RobotTest, ARiseOver35OrACeilingBelow60StopsIt) {
     const Case cases[] = {
         {"a rise of 35.01 from tile 3 onto tile 2", Vec3(306, 0, 40)},
         {"a ceiling 59 above the floor of tile 3", Vec3(406, 0, 40)},
+        {"no floor 16 ahead, from tile 8 towards tile 7", Vec3(814, -10, 40)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,45 +262,51 @@ TEST_F(RobotTest, AHitCostsFiveAndEndsTheBeam) {
     }
 }
 
-// Beams along row 240 in the identity view. A hit needs the beam's line within √250 (about 15.8)
-// of the eye and the unhidden part of the beam, as a fraction of the traced walk, to reach the
-// point of closest approach with ten per cent slack.
+// Beams in the identity view, along a screen row. A hit needs the beam's line within √250
+// (about 15.8) of the eye and the unhidden part of the beam, as a fraction of the traced walk, to
+// reach the point of closest approach with ten per cent slack, before or behind its start.
 struct BeamCase {
     const char* what;
-    Vec3 gun;           // camera space
-    bool facingTheEye;  // fires along −z, else along +x
-    int hiddenFrom;     // a surface at depth 2 hides row 240 from this column on; −1: none
+    Vec3 gun;        // camera space
+    int turn;        // of the robot: 0 fires along +x, 90 along +z, 270 along −z
+    int hiddenFrom;  // a surface at depth 2 hides the beam's row from this column on; −1: none
     bool hit;
-    int firstColumn, lastColumn;  // of the beam's pixels in row 240
+    int row, firstColumn, lastColumn;  // the beam's pixels in that row
 };
 
 TEST_F(RobotTest, AHitNeedsTheLineNearTheEyeAndTheBeamToReachItsNearestPoint) {
     const BeamCase cases[] = {
-        {"a line 15 from the eye hits", Vec3(-5, 0, 15), false, -1, true, 213, 639},
-        {"a line 16 from the eye misses", Vec3(-5, 0, 16), false, -1, false, 220, 639},
+        {"a line 15 from the eye hits", Vec3(-5, 0, 15), 0, -1, true, 240, 213, 639},
+        {"a line 16 from the eye misses", Vec3(-5, 0, 16), 0, -1, false, 240, 220, 639},
+        {"a line exactly sqrt(250) from the eye misses", Vec3(-5, 5, 15), 0, -1, false, 320, 213, 639},
         // From column 160 at depth 10, cut by the right edge at column 640: the nearest point
         // (column 320) lies at 1/3 of the beam, a walk of 481 pixels.
-        {"hidden just before the nearest point: hits", Vec3(-5, 0, 10), false, 315, true, 160, 317},
-        {"hidden just within the slack: hits", Vec3(-5, 0, 10), false, 307, true, 160, 309},
-        {"hidden just beyond the slack: misses", Vec3(-5, 0, 10), false, 305, false, 160, 307},
+        {"hidden just before the nearest point: hits", Vec3(-5, 0, 10), 0, 315, true, 240, 160, 317},
+        {"hidden just within the slack: hits", Vec3(-5, 0, 10), 0, 307, true, 240, 160, 309},
+        {"hidden just beyond the slack: misses", Vec3(-5, 0, 10), 0, 305, false, 240, 160, 307},
         // Towards the eye, 20 ahead: the left edge cuts the beam at depth 1 (1 to the left) or at
         // depth 3 (3 to the left), before the nearest point at depth 0: at 20/19 of the beam,
         // within the slack, or at 20/17, beyond it.
-        {"towards the eye, 1 to its left: hits", Vec3(-1, 0, 20), true, -1, true, 0, 306},
-        {"towards the eye, 3 to its left: misses", Vec3(-3, 0, 20), true, -1, false, 0, 274},
+        {"towards the eye, 1 to its left: hits", Vec3(-1, 0, 20), 270, -1, true, 240, 0, 306},
+        {"towards the eye, 3 to its left: misses", Vec3(-3, 0, 20), 270, -1, false, 240, 0, 274},
+        // Away from the eye: the whole beam to the far plane, from column 53 to 316.
+        {"away from the eye, 50 to its left", Vec3(-50, 0, 60), 90, -1, false, 240, 53, 319},
+        // 3000 ahead and cut at 5000: the nearest point lies 1.5 beam lengths behind the start.
+        {"away from the eye, far ahead: misses", Vec3(12, 0, 3000), 90, -1, false, 240, 319, 323},
     };
     robot_.fireChance = 100;
     for (const BeamCase& c : cases) {
         SCOPED_TRACE(c.what);
-        aimFrom(c.gun, c.facingTheEye);
+        aimFrom(c.gun, c.turn);
         health = 100;
         robot_.fireCooldown = 0;
         frame_.clear();
-        if (c.hiddenFrom >= 0) std::fill(zBuffer + 240 * 640 + c.hiddenFrom, zBuffer + 241 * 640, 0.5f);
+        if (c.hiddenFrom >= 0)
+            std::fill(zBuffer + c.row * 640 + c.hiddenFrom, zBuffer + (c.row + 1) * 640, 0.5f);
         robot_.draw(IDENTITY, Vec3());
         std::vector<int> columns;
         for (int x = 0; x < 640; ++x)
-            if (frame_.pixel(x, 240) == 11) columns.push_back(x);
+            if (frame_.pixel(x, c.row) == 11) columns.push_back(x);
         ASSERT_FALSE(columns.empty());
         EXPECT_EQ(columns.front(), c.firstColumn);
         EXPECT_EQ(columns.back(), c.lastColumn);
@@ -333,6 +343,34 @@ TEST(TraceDepth, WalksToOnePastTheEndOrToTheFirstHiddenPixel) {
     LightObject::traceDepth(Vec3(100, 10, 0.5f), Vec3(100, 200, 0.5f), x, y);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 201);
+}
+
+TEST(TraceDepth, FollowsTheLineStepByStep) {
+    // Shallow to the lower right: (10, 10) (11, 11) (12, 11) (13, 12) (14, 12) (15, 13) ...
+    // (20, 15), one past it (21, 16). Steep to the upper left: (20, 30) (19, 29) (19, 28)
+    // (18, 27) (18, 26) (17, 25) ... (15, 20), one past it (14, 19).
+    struct Case {
+        const char* what;
+        Vec3 start, end;
+        int hiddenX, hiddenY;  // one hidden pixel
+        int endX, endY;        // where the walk stops
+        float fraction;
+    };
+    const Case cases[] = {
+        {"shallow, hidden on the path", {10, 10, 0.5f}, {20, 15, 0.5f}, 14, 12, 14, 12, 4.0f / 11},
+        {"shallow, hidden beside it", {10, 10, 0.5f}, {20, 15, 0.5f}, 14, 13, 21, 16, 1.0f},
+        {"steep, hidden on the path", {20, 30, 0.5f}, {15, 20, 0.5f}, 18, 26, 18, 26, 4.0f / 11},
+        {"steep, hidden beside it", {20, 30, 0.5f}, {15, 20, 0.5f}, 17, 26, 14, 19, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorldFrame frame;
+        zBuffer[c.hiddenY * 640 + c.hiddenX] = 0.5f;
+        int x = 0, y = 0;
+        EXPECT_FLOAT_EQ(LightObject::traceDepth(c.start, c.end, x, y), c.fraction);
+        EXPECT_EQ(x, c.endX);
+        EXPECT_EQ(y, c.endY);
+    }
 }
 
 TEST(TraceDepth, PixelsOutsideTheFrameHideNothing) {
