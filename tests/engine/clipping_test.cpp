@@ -68,15 +68,27 @@ TEST(Clipping, EdgeCrossingCarriesItsTextureCoordinate) {
     EXPECT_NEAR(clipTexCoord.v, 127.872f, 1e-3f);
     EXPECT_EQ(clipTexCoord.w, 1.0f);
 
-    // A crossing of the right and bottom planes lands on column 640 and row 480.
-    const Vec3 in(0, 0, 10), right(20, 0, 10), below(0, 20, 10);
-    Vec3 screen;
-    clipEdge(&in, &ta, &right, &tb, RIGHT_PLANE, &out);
-    project(out, screen);
-    EXPECT_NEAR(screen.x, 640.0f, 1e-3f);
-    clipEdge(&in, &ta, &below, &tb, BOTTOM_PLANE, &out);
-    project(out, screen);
-    EXPECT_NEAR(screen.y, 480.0f, 1e-3f);
+    // A crossing of a side plane lands on the screen's edge: right column 640, left column 0,
+    // bottom row 480, top row 0; a quarter of the way along these edges, with the texture
+    // coordinate a quarter of the way too.
+    struct Crossing {
+        Vec3 outside;
+        int plane;
+        float screenX, screenY;
+    };
+    const Vec3 in(0, 0, 10);
+    const Crossing crossings[] = {{{40, 0, 10}, RIGHT_PLANE, 640, 240},
+                                  {{-40, 0, 10}, LEFT_PLANE, 0, 240},
+                                  {{0, 40, 10}, BOTTOM_PLANE, 320, 480},
+                                  {{0, -40, 10}, TOP_PLANE, 320, 0}};
+    for (const Crossing& c : crossings) {
+        Vec3 screen;
+        clipEdge(&in, &ta, &c.outside, &tb, c.plane, &out);
+        project(out, screen);
+        EXPECT_NEAR(screen.x, c.screenX, 1e-3f) << c.plane;
+        EXPECT_NEAR(screen.y, c.screenY, 1e-3f) << c.plane;
+        EXPECT_NEAR(clipTexCoord.v, 192.0f, 1e-3f) << c.plane;
+    }
 
     // An unknown plane changes nothing.
     Vec3 untouched(1, 2, 3);
