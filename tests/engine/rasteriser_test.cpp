@@ -132,6 +132,23 @@ TEST_F(Rasteriser, PerspectiveIsExactAtTheStartOfEachRunOfSixteen) {
     EXPECT_NEAR(pixel(108, 100) - 1, mid, 2.0);
 }
 
+TEST_F(Rasteriser, ARowIsExactEverySixteenPixelsAndAffineBetween) {
+    // The top row, columns 100 to 132: 1/z falls from 1 by 1/64 a column and u/z rises by 2.25,
+    // so u = (u/z) / (1/z) is 0, 48 and 144 at columns 100, 116 and 132 (exact in 16.16), 20.6
+    // at column 108. The rasteriser steps 3 texels a column from 100 and 6 from 116, and the
+    // depth by −1/64 a column from 1.
+    TestTexture texture([](int c, int) { return c + 1; });
+    drawScreenTriangle(corner(100, 100, 1.0f, 0), corner(132, 100, 0.5f, 144),
+                       corner(100, 200, 1.0f, 0), texturedFace(texture.bitmap()));
+    for (int d = 0; d <= 32; ++d) {
+        const int u = d < 16 ? 3 * d : d < 32 ? 48 + 6 * (d - 16) : 144;
+        EXPECT_EQ(pixel(100 + d, 100), u + 1) << "column " << 100 + d;
+        EXPECT_EQ(depth(100 + d, 100), 1.0f - static_cast<float>(d) / 64.0f) << "column " << 100 + d;
+    }
+    EXPECT_EQ(pixel(99, 100), 0);
+    EXPECT_EQ(pixel(133, 100), 0);
+}
+
 TEST_F(Rasteriser, SetUpRejectsTrianglesWithoutAreaOrHeight) {
     TestTexture texture([](int, int) { return 9; });
     struct Case {
