@@ -108,6 +108,7 @@ TEST_F(RobotTest, TurnsByTheQuadrantRuleWhereItsWayEnds) {
         {"facing +x, target 10 away in -z: 270", 0, Vec3(690, 30, 80), Vec3(0, 0, -1)},
         {"facing +z, target 10 away in +x: 90", 1, Vec3(700, 30, 90), Vec3(-1, 0, 0)},
         {"facing +x, target straight above: no turn", 0, Vec3(690, 30, 90), Vec3(1, 0, 0)},
+        {"facing +z, target 10 ahead: no turn", 1, Vec3(690, 30, 100), Vec3(0, 0, 1)},
         // 100 units away at 89.9 degrees: the angle is truncated, to 89.
         {"facing +x, target at 89.9 degrees: 89", 0, Vec3(690.174533f, 30, 189.999848f),
          Vec3(0.0174524f, 0, 0.9998477f)},
