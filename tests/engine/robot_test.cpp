@@ -318,6 +318,25 @@ TEST_F(RobotTest, AHitNeedsTheLineNearTheEyeAndTheBeamToReachItsNearestPoint) {
     }
 }
 
+TEST_F(RobotTest, ABeamAtTheEyeEndsAtTheEdgeOfTheView) {
+    // Fired at the eye from 20 ahead, passing 1 or 3 beside it: each edge of the view cuts the
+    // beam at depth 1 or 3, at 19/20 or 17/20 of the way to the nearest point, within the ten
+    // per cent slack or beyond it.
+    const Vec3 sides[] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
+    robot_.fireChance = 100;
+    for (const Vec3& side : sides) {
+        for (float offset : {1.0f, 3.0f}) {
+            SCOPED_TRACE(testing::Message() << "side " << side.x << "," << side.y << ", offset " << offset);
+            aimFrom(Vec3(side.x * offset, side.y * offset, 20), 270);
+            health = 100;
+            robot_.fireCooldown = 0;
+            drawFrame();
+            EXPECT_EQ(health, offset == 1.0f ? 95 : 100);
+        }
+    }
+    played();
+}
+
 TEST_F(RobotTest, ABeamHiddenAtItsFirstPixelIsNotDrawnAndCannotHit) {
     aimFrom(Vec3(-5, 0, 10));
     robot_.fireChance = 100;
