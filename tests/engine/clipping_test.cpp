@@ -25,8 +25,12 @@ TEST(Projection, MapsCameraSpaceOntoTheScreen) {
         {{2, -1, 4}, {480, 180, 0.25f}},
         {{0, 0, 1}, {320, 240, 1}},
         {{-3, 3, 3}, {0, 480, 1.0f / 3.0f}},
+        // 1/z and then the scale 1/z · 320 are rounded to float before the scale multiplies x:
+        // x/z = −0.75 lands a hair left of column 80.
+        {{-2.25f, 0, 3}, {80.0f - 1.0f / 65536.0f, 240, 1.0f / 3.0f}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.p.x);
         Vec3 out;
         project(c.p, out);
         EXPECT_EQ(out.x, c.screen.x);

@@ -250,7 +250,7 @@ TEST_F(RobotTest, AHitCostsFiveAndEndsTheBeam) {
     // A beam along +x at depth 10 that passes 10 units in front of the eye.
     aimFrom(Vec3(-5, 0, 10));
     robot_.fireChance = 100;
-    const HitCase cases[] = {{100, 95, 14}, {22, 17, 8}, {5, 0, 14}, {3, -2, 14}};
+    const HitCase cases[] = {{100, 95, 14}, {25, 20, 14}, {24, 19, 8}, {22, 17, 8}, {5, 0, 14}, {3, -2, 14}};
     for (const HitCase& c : cases) {
         SCOPED_TRACE(c.before);
         health = c.before;
