@@ -216,6 +216,14 @@ TEST_F(RobotTest, TheBeamIsDrawnInColourElevenOnlyInTheFirstPersonView) {
     drawFrame();
     EXPECT_EQ(frame_.count(11), 0);
     EXPECT_EQ(robot_.fireCooldown, -1);  // counted down all the same
+
+    // Only robots fire, whatever their chance; the others count down as well.
+    firstPerson = 1;
+    robot_.kind = KIND_HEALTH_BIG;
+    robot_.fireCooldown = 0;
+    drawFrame();
+    EXPECT_EQ(frame_.count(11), 0);
+    EXPECT_EQ(robot_.fireCooldown, -1);
 }
 
 TEST_F(RobotTest, ABeamLastsTwentyFramesAndAnOutOfViewBeamKeepsItsFrames) {
