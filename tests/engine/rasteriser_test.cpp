@@ -229,6 +229,23 @@ TEST_F(Rasteriser, FlatDepthTestIsStrict) {
     EXPECT_EQ(depth(10, 10), 0.75f);
 }
 
+TEST_F(Rasteriser, FlatRowStepsItsDepthAndTestsEachPixel) {
+    // The top row, columns 100 to 131: 1/z falls from 1 by 1/64 a column. Over a surface at 1/z
+    // 0.75 the row shows up to column 115; column 116 has the same depth and stays.
+    std::fill(zBuffer + 100 * 640, zBuffer + 101 * 640, 0.75f);
+    drawScreenTriangle(corner(100, 100, 1.0f), corner(132, 100, 0.5f), corner(100, 200, 1.0f),
+                       flatFace(5));
+    for (int d = 0; d < 32; ++d) {
+        const float w = 1.0f - static_cast<float>(d) / 64.0f;
+        EXPECT_EQ(pixel(100 + d, 100), d < 16 ? 5 : 0) << "column " << 100 + d;
+        EXPECT_EQ(depth(100 + d, 100), d < 16 ? w : 0.75f) << "column " << 100 + d;
+    }
+    EXPECT_EQ(pixel(132, 100), 0);
+    // The next row starts a row further down the left side, at the same depth 1.
+    EXPECT_EQ(pixel(100, 101), 5);
+    EXPECT_EQ(depth(100, 101), 1.0f);
+}
+
 TEST_F(Rasteriser, SharedSideGoesToOneTriangleOfEachKind) {
     // Two triangles either side of the vertical x = 50, rows 0..99.
     const ScreenVertex top = corner(50, 0), bottom = corner(50, 100);
