@@ -136,17 +136,36 @@ TEST_F(Rasteriser, ARowIsExactEverySixteenPixelsAndAffineBetween) {
     // The top row, columns 100 to 132: 1/z falls from 1 by 1/64 a column and u/z rises by 2.25,
     // so u = (u/z) / (1/z) is 0, 48 and 144 at columns 100, 116 and 132 (exact in 16.16), 20.6
     // at column 108. The rasteriser steps 3 texels a column from 100 and 6 from 116, and the
-    // depth by −1/64 a column from 1.
-    TestTexture texture([](int c, int) { return c + 1; });
-    drawScreenTriangle(corner(100, 100, 1.0f, 0), corner(132, 100, 0.5f, 144),
-                       corner(100, 200, 1.0f, 0), texturedFace(texture.bitmap()));
-    for (int d = 0; d <= 32; ++d) {
-        const int u = d < 16 ? 3 * d : d < 32 ? 48 + 6 * (d - 16) : 144;
-        EXPECT_EQ(pixel(100 + d, 100), u + 1) << "column " << 100 + d;
-        EXPECT_EQ(depth(100 + d, 100), 1.0f - static_cast<float>(d) / 64.0f) << "column " << 100 + d;
+    // depth by −1/64 a column from 1. The same with v along the row, in a second pass.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "u along the row" : "v along the row");
+        clearFrame();
+        TestTexture texture([pass](int c, int r) { return (pass == 0 ? c : r) + 1; });
+        const float u = pass == 0 ? 144.0f : 0.0f;
+        const float v = pass == 0 ? 0.0f : 144.0f;
+        drawScreenTriangle(corner(100, 100, 1.0f), corner(132, 100, 0.5f, u, v),
+                           corner(100, 200, 1.0f), texturedFace(texture.bitmap()));
+        for (int d = 0; d <= 32; ++d) {
+            const int texel = d < 16 ? 3 * d : d < 32 ? 48 + 6 * (d - 16) : 144;
+            EXPECT_EQ(pixel(100 + d, 100), texel + 1) << "column " << 100 + d;
+            EXPECT_EQ(depth(100 + d, 100), 1.0f - static_cast<float>(d) / 64.0f)
+                << "column " << 100 + d;
+        }
+        EXPECT_EQ(pixel(99, 100), 0);
+        EXPECT_EQ(pixel(133, 100), 0);
     }
-    EXPECT_EQ(pixel(99, 100), 0);
-    EXPECT_EQ(pixel(133, 100), 0);
+}
+
+TEST_F(Rasteriser, APieceAfterPaintedColumnsKeepsItsPlaceInTheTexture) {
+    // Columns 200 to 300 of every row already painted: the quad's texels, which name their own
+    // column from 200 on, show from column 301 as if it had been drawn whole.
+    for (int y = 0; y < 480; ++y) claimSpans(y, 200, 300, [](int, int) {});
+    TestTexture texture([](int c, int) { return c + 1; });
+    drawQuad(kFrontQuad, kFrontQuadTex, texturedFace(texture.bitmap()));
+    for (int y = 120; y < 360; y += 17) {
+        EXPECT_EQ(pixel(300, y), 0) << "row " << y;
+        for (int x = 301; x <= 440; ++x) ASSERT_EQ(pixel(x, y), x - 200 + 1) << x << "," << y;
+    }
 }
 
 TEST_F(Rasteriser, SetUpRejectsTrianglesWithoutAreaOrHeight) {
