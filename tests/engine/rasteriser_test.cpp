@@ -136,7 +136,9 @@ TEST_F(Rasteriser, ARowIsExactEverySixteenPixelsAndAffineBetween) {
     // The top row, columns 100 to 132: 1/z falls from 1 by 1/64 a column and u/z rises by 2.25,
     // so u = (u/z) / (1/z) is 0, 48 and 144 at columns 100, 116 and 132 (exact in 16.16), 20.6
     // at column 108. The rasteriser steps 3 texels a column from 100 and 6 from 116, and the
-    // depth by −1/64 a column from 1. The same with v along the row, in a second pass.
+    // depth by −1/64 a column from 1. Half way down, in row 132, the right side has come to
+    // column 116 with u/z and 1/z half way too: the row is the first 17 columns of row 100. The
+    // same with v along the rows, in a second pass.
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "u along the row" : "v along the row");
         clearFrame();
@@ -144,15 +146,18 @@ TEST_F(Rasteriser, ARowIsExactEverySixteenPixelsAndAffineBetween) {
         const float u = pass == 0 ? 144.0f : 0.0f;
         const float v = pass == 0 ? 0.0f : 144.0f;
         drawScreenTriangle(corner(100, 100, 1.0f), corner(132, 100, 0.5f, u, v),
-                           corner(100, 200, 1.0f), texturedFace(texture.bitmap()));
-        for (int d = 0; d <= 32; ++d) {
-            const int texel = d < 16 ? 3 * d : d < 32 ? 48 + 6 * (d - 16) : 144;
-            EXPECT_EQ(pixel(100 + d, 100), texel + 1) << "column " << 100 + d;
-            EXPECT_EQ(depth(100 + d, 100), 1.0f - static_cast<float>(d) / 64.0f)
-                << "column " << 100 + d;
+                           corner(100, 164, 1.0f), texturedFace(texture.bitmap()));
+        for (int y : {100, 132}) {
+            for (int d = 0; d <= (y == 100 ? 32 : 16); ++d) {
+                const int texel = d < 16 ? 3 * d : d < 32 ? 48 + 6 * (d - 16) : 144;
+                EXPECT_EQ(pixel(100 + d, y), texel + 1) << "column " << 100 + d << ", row " << y;
+                EXPECT_EQ(depth(100 + d, y), 1.0f - static_cast<float>(d) / 64.0f)
+                    << "column " << 100 + d << ", row " << y;
+            }
         }
         EXPECT_EQ(pixel(99, 100), 0);
         EXPECT_EQ(pixel(133, 100), 0);
+        EXPECT_EQ(pixel(117, 132), 0);
     }
 }
 
@@ -250,9 +255,10 @@ TEST_F(Rasteriser, FlatDepthTestIsStrict) {
 
 TEST_F(Rasteriser, FlatRowStepsItsDepthAndTestsEachPixel) {
     // The top row, columns 100 to 131: 1/z falls from 1 by 1/64 a column. Over a surface at 1/z
-    // 0.75 the row shows up to column 115; column 116 has the same depth and stays.
+    // 0.75 the row shows up to column 115; column 116 has the same depth and stays. Half way
+    // down, in row 132, the right side has come to column 116 and 1/z 0.75.
     std::fill(zBuffer + 100 * 640, zBuffer + 101 * 640, 0.75f);
-    drawScreenTriangle(corner(100, 100, 1.0f), corner(132, 100, 0.5f), corner(100, 200, 1.0f),
+    drawScreenTriangle(corner(100, 100, 1.0f), corner(132, 100, 0.5f), corner(100, 164, 1.0f),
                        flatFace(5));
     for (int d = 0; d < 32; ++d) {
         const float w = 1.0f - static_cast<float>(d) / 64.0f;
@@ -260,9 +266,10 @@ TEST_F(Rasteriser, FlatRowStepsItsDepthAndTestsEachPixel) {
         EXPECT_EQ(depth(100 + d, 100), d < 16 ? w : 0.75f) << "column " << 100 + d;
     }
     EXPECT_EQ(pixel(132, 100), 0);
-    // The next row starts a row further down the left side, at the same depth 1.
-    EXPECT_EQ(pixel(100, 101), 5);
-    EXPECT_EQ(depth(100, 101), 1.0f);
+    for (int d = 0; d < 16; ++d)
+        EXPECT_EQ(depth(100 + d, 132), 1.0f - static_cast<float>(d) / 64.0f) << "column " << 100 + d;
+    EXPECT_EQ(pixel(115, 132), 5);
+    EXPECT_EQ(pixel(116, 132), 0);
 }
 
 TEST_F(Rasteriser, SharedSideGoesToOneTriangleOfEachKind) {
