@@ -365,6 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SpanWalk,
     testing::Values(
         SpanCase{"before", {{100, 200}}, 10, 50, {}, {{100, 200}}, 1},
+        SpanCase{"ending on the first column", {{100, 200}}, 10, 100, {{100, 100}}, {{101, 200}}, 1},
+        SpanCase{"starting on the last column", {{100, 200}}, 200, 300, {{200, 200}}, {{100, 199}}, 1},
         SpanCase{"inside", {{0, 639}}, 100, 200, {{100, 200}}, {{0, 99}, {201, 639}}, 2},
         SpanCase{"covering", {{100, 200}}, 100, 200, {{100, 200}}, {}, 1},
         SpanCase{"covering and more", {{100, 200}}, 50, 250, {{100, 200}}, {}, 1},
