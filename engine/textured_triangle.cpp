@@ -37,7 +37,41 @@ struct RowGradients {
     float du16, dv16, dw16;
 };
 
+// The n pixels of one run (n at most 16): the texels stepped affinely from (u, v) by (su, sv) and
+// the depths from depth by dw, left to right. Returns the depth after the run.
+//
+// The two loops are kept apart: the depth is a chain of float additions, each waiting for the
+// one before, while the texel lookups are independent of it, so the processor can work through
+// the texels (and the next run's set-up) while the chain of additions runs. The loops are
+// unrolled for full runs, whose length is the constant RUN_LENGTH, to save the loop counting.
+inline float paintRun(std::uint8_t* pixels, float* depths, int n, std::uint32_t u,
+                      std::uint32_t v, std::uint32_t su, std::uint32_t sv, float depth, float dw,
+                      const std::uint8_t* texels) {
+#pragma GCC unroll 16
+    for (int i = 0; i < n; ++i) {
+        pixels[i] = texels[((v >> 16) & 255u) * 256u + ((u >> 16) & 255u)];
+        u += su;
+        v += sv;
+    }
+#pragma GCC unroll 16
+    for (int i = 0; i < n; ++i) {
+        depths[i] = depth;
+        depth += dw;
+    }
+    return depth;
+}
+
 void paintStretch(int y, int s, int e, const RowGradients& g, const std::uint8_t* texels) {
+    // Everything the pixel loops read is a local: their byte stores may alias any object, so a
+    // value read through a pointer or reference (the gradients, the frameBuffer and zBuffer
+    // globals) would otherwise be loaded again for every pixel.
+    const float dw = g.dw;
+    const float du16 = g.du16;
+    const float dv16 = g.dv16;
+    const float dw16 = g.dw16;
+    float* depths = zBuffer + y * screenWidth + s;
+    std::uint8_t* pixels = frameBuffer + y * screenWidth + s;
+
     const float d = static_cast<float>(s - g.xl);
     float U = d * g.du + leftEdge.uOverZ;
     float V = d * g.dv + leftEdge.vOverZ;
@@ -47,36 +81,42 @@ void paintStretch(int y, int s, int e, const RowGradients& g, const std::uint8_t
     std::uint32_t u = fixedPoint(q * U);
     std::uint32_t v = fixedPoint(q * V);
     float depth = W;
-    U += g.du16;
-    V += g.dv16;
-    W += g.dw16;
+    U += du16;
+    V += dv16;
+    W += dw16;
 
-    const int rowStart = y * screenWidth;
-    int x = s;
+    // The exact texel position 16 pixels on, also for a shorter last run. Each run's end is
+    // worked out before the pixels of the run before it, so that its division and conversions
+    // overlap those pixels instead of holding up the run's start.
+    q = 65536.0f * (1.0f / W);
+    std::uint32_t uEnd = fixedPoint(q * U);
+    std::uint32_t vEnd = fixedPoint(q * V);
+    U += du16;
+    V += dv16;
+    W += dw16;
+
     int remaining = e - s + 1;
-    while (remaining > 0) {
-        const int n = remaining < RUN_LENGTH ? remaining : RUN_LENGTH;
-        // The exact texel position 16 pixels on, also for a shorter last run.
-        q = 65536.0f * (1.0f / W);
-        const std::uint32_t uEnd = fixedPoint(q * U);
-        const std::uint32_t vEnd = fixedPoint(q * V);
+    while (remaining > RUN_LENGTH) {
         const std::uint32_t su = runStep(u, uEnd);
         const std::uint32_t sv = runStep(v, vEnd);
-        for (int i = 0; i < n; ++i, ++x) {
-            const std::uint8_t texel = texels[((v >> 16) & 255u) * 256u + ((u >> 16) & 255u)];
-            zBuffer[rowStart + x] = depth;
-            depth += g.dw;
-            u += su;
-            v += sv;
-            frameBuffer[rowStart + x] = texel;
-        }
+        q = 65536.0f * (1.0f / W);
+        const std::uint32_t uNext = fixedPoint(q * U);
+        const std::uint32_t vNext = fixedPoint(q * V);
+        U += du16;
+        V += dv16;
+        W += dw16;
+        depth = paintRun(pixels, depths, RUN_LENGTH, u, v, su, sv, depth, dw, texels);
+        pixels += RUN_LENGTH;
+        depths += RUN_LENGTH;
+        remaining -= RUN_LENGTH;
+        // The exact values replace the stepped ones.
         u = uEnd;
         v = vEnd;
-        U += g.du16;
-        V += g.dv16;
-        W += g.dw16;
-        remaining -= n;
+        uEnd = uNext;
+        vEnd = vNext;
     }
+    paintRun(pixels, depths, remaining, u, v, runStep(u, uEnd), runStep(v, vEnd), depth, dw,
+             texels);
 }
 
 }  // namespace
