@@ -36,18 +36,6 @@ inline Vec3 along(const Vec3& a, const Vec3& b, float t) {
 
 }  // namespace
 
-bool insidePlane(const Vec3& p, int plane) {
-    switch (plane) {
-        case NEAR_PLANE: return p.z > NEAR_DISTANCE;
-        case FAR_PLANE: return p.z < FAR_DISTANCE;
-        case RIGHT_PLANE: return p.x < p.z;
-        case LEFT_PLANE: return -p.x < p.z;
-        case TOP_PLANE: return -p.y < p.z;
-        case BOTTOM_PLANE: return p.y < p.z;
-        default: return false;
-    }
-}
-
 void clipEdge(const Vec3* a, const TexCoord* ta, const Vec3* b, const TexCoord* tb, int plane,
               Vec3* out) {
     float t = 0.0f;

@@ -25,8 +25,19 @@ constexpr int BOTTOM_PLANE = 5;
 constexpr float NEAR_DISTANCE = 0.01f;
 constexpr float FAR_DISTANCE = 5000.0f;
 
-// Whether p is inside the plane; false for a plane number outside 0 to 5.
-bool insidePlane(const Vec3& p, int plane);
+// Whether p is inside the plane; false for a plane number outside 0 to 5. Inline, since the
+// clipping asks it for every corner of every drawn polygon at each of the six planes.
+inline bool insidePlane(const Vec3& p, int plane) {
+    switch (plane) {
+        case NEAR_PLANE: return p.z > NEAR_DISTANCE;
+        case FAR_PLANE: return p.z < FAR_DISTANCE;
+        case RIGHT_PLANE: return p.x < p.z;
+        case LEFT_PLANE: return -p.x < p.z;
+        case TOP_PLANE: return -p.y < p.z;
+        case BOTTOM_PLANE: return p.y < p.z;
+        default: return false;
+    }
+}
 
 // The crossing of the edge a→b with the plane into out (which may be neither a nor b), and its
 // texture coordinate, interpolated by the same fraction, into clipTexCoord's u and v (w is

@@ -36,7 +36,55 @@ int nextRightEdge();
 // otherwise locks the surface and returns 1.
 int startTriangle(const ScreenVertex* top, const ScreenVertex* mid, const ScreenVertex* bot);
 
+// The walker's next segment, once its current one has no rows left: 0 when the side, and with it
+// the triangle, is finished (no segment left, or the next one has no height).
+int nextSegment(EdgeWalker& edge);
+
+// Unlocks the surface at the end of a triangle.
+void finishTriangle();
+
+// The part of a walker that changes from row to row. The row loops keep it in locals and step
+// those: the pixel loops' byte stores may alias the global walkers, so stepping the globals would
+// store and load every value again for each row, and each row would wait for the row before it
+// through memory. A segment's set-up is done on the global walker and then copied in.
+struct EdgeRow {
+    int rowsLeft;
+    float x, xStep;
+    float uOverZ, uOverZStep;
+    float vOverZ, vOverZStep;
+    float oneOverZ, oneOverZStep;
+};
+
+inline EdgeRow rowOf(const EdgeWalker& edge) {
+    return EdgeRow{edge.rowsLeft,   edge.x,          edge.xStep,
+                   edge.uOverZ,     edge.uOverZStep, edge.vOverZ,
+                   edge.vOverZStep, edge.oneOverZ,   edge.oneOverZStep};
+}
+
+// One walker one row down. Returns 0 when its side, and with it the triangle, is finished.
+inline int stepEdge(EdgeWalker& edge, EdgeRow& row, bool withTexture) {
+    row.rowsLeft -= 1;
+    if (row.rowsLeft > 0) {
+        row.x += row.xStep;
+        if (withTexture) {
+            row.uOverZ += row.uOverZStep;
+            row.vOverZ += row.vOverZStep;
+        }
+        row.oneOverZ += row.oneOverZStep;
+        return 1;
+    }
+    if (nextSegment(edge) == 0) return 0;
+    row = rowOf(edge);
+    return 1;
+}
+
 // End of a row: both walkers move one row down (with the texture terms when withTexture is
 // set; the flat rasteriser needs only x and 1/z). Returns 1 while rows remain; when the
 // triangle is finished it unlocks the surface and returns 0.
-int endRow(bool withTexture);
+inline int endRow(EdgeRow& left, EdgeRow& right, bool withTexture) {
+    if (stepEdge(leftEdge, left, withTexture) == 0 || stepEdge(rightEdge, right, withTexture) == 0) {
+        finishTriangle();
+        return 0;
+    }
+    return 1;
+}

@@ -12,23 +12,28 @@ void drawFlatTriangle(const ScreenVertex* top, const ScreenVertex* mid, const Sc
     if (startTriangle(top, mid, bot) == 0) return;
     const auto pixel = static_cast<std::uint8_t>(colour & 255);
 
+    EdgeRow left = rowOf(leftEdge);
+    EdgeRow right = rowOf(rightEdge);
     int y = top->y;
     do {
-        const int xl = truncateToInt(leftEdge.x);
-        const int xr = truncateToInt(rightEdge.x);
+        const int xl = truncateToInt(left.x);
+        const int xr = truncateToInt(right.x);
         const int count = xr - xl;
         if (count > 0) {
-            float w = leftEdge.oneOverZ;
-            const float dw = (rightEdge.oneOverZ - leftEdge.oneOverZ) / static_cast<float>(count);
-            const int rowStart = y * screenWidth;
+            float w = left.oneOverZ;
+            const float dw = (right.oneOverZ - left.oneOverZ) / static_cast<float>(count);
+            // The row's pointers are locals: the byte store may alias any object, so the
+            // frameBuffer and zBuffer globals would otherwise be loaded again for every pixel.
+            float* const depths = zBuffer + y * screenWidth;
+            std::uint8_t* const pixels = frameBuffer + y * screenWidth;
             for (int x = xl; x < xr; ++x) {
-                if (zBuffer[rowStart + x] < w) {
-                    frameBuffer[rowStart + x] = pixel;
-                    zBuffer[rowStart + x] = w;
+                if (depths[x] < w) {
+                    pixels[x] = pixel;
+                    depths[x] = w;
                 }
                 w += dw;
             }
         }
         ++y;
-    } while (endRow(false) != 0);
+    } while (endRow(left, right, false) != 0);
 }

@@ -32,7 +32,8 @@ bool usableTexture(const MGL_Bitmap* texture) {
 
 // The gradients of one row across its full width, from the left edge's values.
 struct RowGradients {
-    int xl;  // the row's starting column
+    int xl;                    // the row's starting column
+    float uOverZ, vOverZ, oneOverZ;  // the left edge's values on the row
     float du, dv, dw;
     float du16, dv16, dw16;
 };
@@ -73,9 +74,9 @@ void paintStretch(int y, int s, int e, const RowGradients& g, const std::uint8_t
     std::uint8_t* pixels = frameBuffer + y * screenWidth + s;
 
     const float d = static_cast<float>(s - g.xl);
-    float U = d * g.du + leftEdge.uOverZ;
-    float V = d * g.dv + leftEdge.vOverZ;
-    float W = d * g.dw + leftEdge.oneOverZ;
+    float U = d * g.du + g.uOverZ;
+    float V = d * g.dv + g.vOverZ;
+    float W = d * g.dw + g.oneOverZ;
 
     float q = 65536.0f * (1.0f / W);
     std::uint32_t u = fixedPoint(q * U);
@@ -127,23 +128,36 @@ void drawTexturedTriangle(const ScreenVertex* top, const ScreenVertex* mid,
     if (startTriangle(top, mid, bot) == 0) return;
     const std::uint8_t* texels = texture->surface;
 
+    EdgeRow left = rowOf(leftEdge);
+    EdgeRow right = rowOf(rightEdge);
     int y = top->y;
     do {
-        const int xl = truncateToInt(leftEdge.x);
-        const int xr = truncateToInt(rightEdge.x);
+        const int xl = truncateToInt(left.x);
+        const int xr = truncateToInt(right.x);
         const int width = xr - xl;
         if (width > 0 && firstFreeSpan[y] != -1) {
-            const float w = static_cast<float>(width);
+            // The gradients take three divisions; a row whose columns are all taken already
+            // needs none, so they are worked out with the first free stretch.
             RowGradients g;
-            g.xl = xl;
-            g.du = (rightEdge.uOverZ - leftEdge.uOverZ) / w;
-            g.dv = (rightEdge.vOverZ - leftEdge.vOverZ) / w;
-            g.dw = (rightEdge.oneOverZ - leftEdge.oneOverZ) / w;
-            g.du16 = g.du * 16.0f;
-            g.dv16 = g.dv * 16.0f;
-            g.dw16 = g.dw * 16.0f;
-            claimSpans(y, xl, xr, [&](int s, int e) { paintStretch(y, s, e, g, texels); });
+            bool haveGradients = false;
+            claimSpans(y, xl, xr, [&](int s, int e) {
+                if (!haveGradients) {
+                    const float w = static_cast<float>(width);
+                    g.xl = xl;
+                    g.uOverZ = left.uOverZ;
+                    g.vOverZ = left.vOverZ;
+                    g.oneOverZ = left.oneOverZ;
+                    g.du = (right.uOverZ - left.uOverZ) / w;
+                    g.dv = (right.vOverZ - left.vOverZ) / w;
+                    g.dw = (right.oneOverZ - left.oneOverZ) / w;
+                    g.du16 = g.du * 16.0f;
+                    g.dv16 = g.dv * 16.0f;
+                    g.dw16 = g.dw * 16.0f;
+                    haveGradients = true;
+                }
+                paintStretch(y, s, e, g, texels);
+            });
         }
         ++y;
-    } while (endRow(true) != 0);
+    } while (endRow(left, right, true) != 0);
 }
