@@ -79,12 +79,11 @@ inline int stepEdge(EdgeWalker& edge, EdgeRow& row, bool withTexture) {
 }
 
 // End of a row: both walkers move one row down (with the texture terms when withTexture is
-// set; the flat rasteriser needs only x and 1/z). Returns 1 while rows remain; when the
-// triangle is finished it unlocks the surface and returns 0.
+// set; the flat rasteriser needs only x and 1/z). Returns 1 while rows remain and 0 when the
+// triangle is finished; the rasteriser then paints what it still holds and calls
+// finishTriangle.
 inline int endRow(EdgeRow& left, EdgeRow& right, bool withTexture) {
-    if (stepEdge(leftEdge, left, withTexture) == 0 || stepEdge(rightEdge, right, withTexture) == 0) {
-        finishTriangle();
-        return 0;
-    }
-    return 1;
+    return stepEdge(leftEdge, left, withTexture) != 0 && stepEdge(rightEdge, right, withTexture) != 0
+               ? 1
+               : 0;
 }

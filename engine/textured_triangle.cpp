@@ -160,4 +160,5 @@ void drawTexturedTriangle(const ScreenVertex* top, const ScreenVertex* mid,
         }
         ++y;
     } while (endRow(left, right, true) != 0);
+    finishTriangle();
 }
