@@ -20,6 +20,15 @@ constexpr int RUN_LENGTH = 16;
 // of the integer part are looked up), so it is done on unsigned values.
 inline std::uint32_t fixedPoint(float value) { return static_cast<std::uint32_t>(roundToInt(value)); }
 
+// The pixel loops step the texel coordinates shifted up by 8 bits (u << 8, modulo 2^32). The
+// lookup takes bits 16 to 23 of u and v, the low byte of their integer parts; shifted up, that
+// byte is the top byte, one shift away instead of a shift and a mask. The sums are the same
+// modulo 2^24, and carries only run upwards, so every looked-up bit is what the unshifted sums
+// give; the bits pushed out at the top were never looked at.
+inline std::uint8_t texelAt(const std::uint8_t* texels, std::uint32_t uHigh, std::uint32_t vHigh) {
+    return texels[((vHigh >> 16) & 0xFF00u) | (uHigh >> 24)];
+}
+
 // Arithmetic shift of the 32-bit difference by 4: the floor of (to − from) / 16.
 inline std::uint32_t runStep(std::uint32_t from, std::uint32_t to) {
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(to - from) >> 4);
@@ -38,24 +47,28 @@ struct RowGradients {
     float du16, dv16, dw16;
 };
 
-// The n pixels of one run (n at most 16): the texels stepped affinely from (u, v) by (su, sv) and
-// the depths from depth by dw, left to right. Returns the depth after the run.
+// The 16 pixels of a full run: the texels stepped affinely from (u, v) by (su, sv) and the depths
+// from depth by dw, left to right. Returns the depth after the run.
 //
 // The two loops are kept apart: the depth is a chain of float additions, each waiting for the
 // one before, while the texel lookups are independent of it, so the processor can work through
 // the texels (and the next run's set-up) while the chain of additions runs. The loops are
-// unrolled for full runs, whose length is the constant RUN_LENGTH, to save the loop counting.
-inline float paintRun(std::uint8_t* pixels, float* depths, int n, std::uint32_t u,
+// unrolled, to save the loop counting.
+inline float paintRun(std::uint8_t* pixels, float* depths, std::uint32_t u,
                       std::uint32_t v, std::uint32_t su, std::uint32_t sv, float depth, float dw,
                       const std::uint8_t* texels) {
+    std::uint32_t uHigh = u << 8;
+    std::uint32_t vHigh = v << 8;
+    const std::uint32_t suHigh = su << 8;
+    const std::uint32_t svHigh = sv << 8;
 #pragma GCC unroll 16
-    for (int i = 0; i < n; ++i) {
-        pixels[i] = texels[((v >> 16) & 255u) * 256u + ((u >> 16) & 255u)];
-        u += su;
-        v += sv;
+    for (int i = 0; i < RUN_LENGTH; ++i) {
+        pixels[i] = texelAt(texels, uHigh, vHigh);
+        uHigh += suHigh;
+        vHigh += svHigh;
     }
 #pragma GCC unroll 16
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < RUN_LENGTH; ++i) {
         depths[i] = depth;
         depth += dw;
     }
@@ -106,7 +119,7 @@ void paintStretch(int y, int s, int e, const RowGradients& g, const std::uint8_t
         U += du16;
         V += dv16;
         W += dw16;
-        depth = paintRun(pixels, depths, RUN_LENGTH, u, v, su, sv, depth, dw, texels);
+        depth = paintRun(pixels, depths, u, v, su, sv, depth, dw, texels);
         pixels += RUN_LENGTH;
         depths += RUN_LENGTH;
         remaining -= RUN_LENGTH;
@@ -116,8 +129,20 @@ void paintStretch(int y, int s, int e, const RowGradients& g, const std::uint8_t
         uEnd = uNext;
         vEnd = vNext;
     }
-    paintRun(pixels, depths, remaining, u, v, runStep(u, uEnd), runStep(v, vEnd), depth, dw,
-             texels);
+    // The last run, 1 to 16 pixels: one plain loop, whose end (it varies from stretch to
+    // stretch) the processor guesses wrong once, where the unrolled loops would cost a wrong
+    // guess each.
+    std::uint32_t uHigh = u << 8;
+    std::uint32_t vHigh = v << 8;
+    const std::uint32_t suHigh = runStep(u, uEnd) << 8;
+    const std::uint32_t svHigh = runStep(v, vEnd) << 8;
+    for (int i = 0; i < remaining; ++i) {
+        pixels[i] = texelAt(texels, uHigh, vHigh);
+        uHigh += suHigh;
+        vHigh += svHigh;
+        depths[i] = depth;
+        depth += dw;
+    }
 }
 
 }  // namespace
@@ -127,6 +152,16 @@ void drawTexturedTriangle(const ScreenVertex* top, const ScreenVertex* mid,
     if (!usableTexture(texture)) return;
     if (startTriangle(top, mid, bot) == 0) return;
     const std::uint8_t* texels = texture->surface;
+
+    // Rows top.y to bot.y − 1 are walked. A triangle behind faces drawn before it finds all of
+    // them full and would paint nothing; one look at the rows' heads tells so without stepping
+    // the edges down every row.
+    bool anyFree = false;
+    for (int r = top->y; r < bot->y; ++r) anyFree |= firstFreeSpan[r] != -1;
+    if (!anyFree) {
+        finishTriangle();
+        return;
+    }
 
     EdgeRow left = rowOf(leftEdge);
     EdgeRow right = rowOf(rightEdge);
