@@ -20,13 +20,20 @@ constexpr int RUN_LENGTH = 16;
 // of the integer part are looked up), so it is done on unsigned values.
 inline std::uint32_t fixedPoint(float value) { return static_cast<std::uint32_t>(roundToInt(value)); }
 
-// The pixel loops step the texel coordinates shifted up by 8 bits (u << 8, modulo 2^32). The
-// lookup takes bits 16 to 23 of u and v, the low byte of their integer parts; shifted up, that
-// byte is the top byte, one shift away instead of a shift and a mask. The sums are the same
-// modulo 2^24, and carries only run upwards, so every looked-up bit is what the unshifted sums
-// give; the bits pushed out at the top were never looked at.
-inline std::uint8_t texelAt(const std::uint8_t* texels, std::uint32_t uHigh, std::uint32_t vHigh) {
-    return texels[((vHigh >> 16) & 0xFF00u) | (uHigh >> 24)];
+// The pixel loops step both texel coordinates in one 64-bit sum: u << 8 in the low half and
+// v << 8 in the high half (each modulo 2^32), so that one addition steps both. The lookup takes
+// bits 16 to 23 of u and v, the low byte of their integer parts; shifted up by 8, that byte is the
+// top byte of each half. Shifted sums agree with the unshifted ones modulo 2^24, and carries run
+// only upwards, so every looked-up bit is what the plain sums give; the bits pushed out at the
+// top were never looked at. A carry out of the low half lands in the 8 bits below v's lowest
+// bit, which start as zeros: a run of 16 additions carries at most 16 times, so it never
+// reaches v's own bits, and each run starts afresh from exact values.
+inline std::uint64_t texelSum(std::uint32_t u, std::uint32_t v) {
+    return (static_cast<std::uint64_t>(v << 8) << 32) | (u << 8);
+}
+
+inline std::uint8_t texelAt(const std::uint8_t* texels, std::uint64_t uv) {
+    return texels[((uv >> 48) & 0xFF00u) | ((uv >> 24) & 0xFFu)];
 }
 
 // Arithmetic shift of the 32-bit difference by 4: the floor of (to − from) / 16.
@@ -57,15 +64,12 @@ struct RowGradients {
 inline float paintRun(std::uint8_t* pixels, float* depths, std::uint32_t u,
                       std::uint32_t v, std::uint32_t su, std::uint32_t sv, float depth, float dw,
                       const std::uint8_t* texels) {
-    std::uint32_t uHigh = u << 8;
-    std::uint32_t vHigh = v << 8;
-    const std::uint32_t suHigh = su << 8;
-    const std::uint32_t svHigh = sv << 8;
+    std::uint64_t uv = texelSum(u, v);
+    const std::uint64_t step = texelSum(su, sv);
 #pragma GCC unroll 16
     for (int i = 0; i < RUN_LENGTH; ++i) {
-        pixels[i] = texelAt(texels, uHigh, vHigh);
-        uHigh += suHigh;
-        vHigh += svHigh;
+        pixels[i] = texelAt(texels, uv);
+        uv += step;
     }
 #pragma GCC unroll 16
     for (int i = 0; i < RUN_LENGTH; ++i) {
@@ -132,14 +136,11 @@ void paintStretch(int y, int s, int e, const RowGradients& g, const std::uint8_t
     // The last run, 1 to 16 pixels: one plain loop, whose end (it varies from stretch to
     // stretch) the processor guesses wrong once, where the unrolled loops would cost a wrong
     // guess each.
-    std::uint32_t uHigh = u << 8;
-    std::uint32_t vHigh = v << 8;
-    const std::uint32_t suHigh = runStep(u, uEnd) << 8;
-    const std::uint32_t svHigh = runStep(v, vEnd) << 8;
+    std::uint64_t uv = texelSum(u, v);
+    const std::uint64_t step = texelSum(runStep(u, uEnd), runStep(v, vEnd));
     for (int i = 0; i < remaining; ++i) {
-        pixels[i] = texelAt(texels, uHigh, vHigh);
-        uHigh += suHigh;
-        vHigh += svHigh;
+        pixels[i] = texelAt(texels, uv);
+        uv += step;
         depths[i] = depth;
         depth += dw;
     }
