@@ -7,8 +7,8 @@
 #include "game/frame_drawing.h"
 #include "game/key_handler.h"
 #include "game/question_catalogue.h"
-#include "tests/headless/tiny_font.h"
 #include "tests/modes/modes_fixture.h"
+#include "tests/support/code_font.h"
 
 namespace {
 
@@ -20,6 +20,9 @@ void press(int scanCode) {
 }
 
 using Sounds = std::vector<std::string>;
+
+// The foot of every quiz page.
+const ScreenText PROMPT{128, 100, 450, "<Enter drücken, um zum Spiel zurückzukehren>"};
 
 // One question per subject, answer 2 right; no "#ALGODAT1" questions when empty is set.
 std::string questionsFile(bool lastEmpty = false) {
@@ -180,22 +183,23 @@ TEST_F(Quiz, TheTerminalOfASubjectDoneShowsOnlyItsMessageAndEnterLeaves) {
 }
 
 TEST_F(Quiz, TheDoneMessagesStartWhereEachSubjectPutsThem) {
-    dir.write("font.fnt", tinyFontFile());
-    MGL_font* font = MGL_loadFontFile("font.fnt");
+    dir.write("code.fnt", codeFontFile());
+    MGL_font* font = MGL_loadFontFile("code.fnt");
     ASSERT_NE(font, nullptr);
     ASSERT_EQ(MGL_selectFont(font), 1);
-    const int starts[] = {80, 50, 50, 150, 80};
+    const ScreenText messages[] = {
+        {109, 80, 200, "Der Teilbereich MATHEMATIK ist bereits erledigt!"},
+        {109, 50, 200, "Der Teilbereich ELEKTROTECHNIK ist bereits erledigt!"},
+        {109, 50, 200, "Der Teilbereich MATHEMATISCHE LOGIK ist bereits erledigt!"},
+        {109, 150, 200, "Der Teilbereich EPROG ist bereits erledigt!"},
+        {109, 80, 200, "Der Teilbereich ALGODAT 1 ist bereits erledigt!"},
+    };
     for (int s = 0; s < 5; ++s) {
         subject(s).done = 1;
         currentSubject = s;
         gameMode = MODE_QUIZ;
         drawFrame();
-        int left = 640;
-        for (int y = 200; y < 206; ++y)
-            for (int x = 0; x < 640; ++x)
-                if (pixel(x, y) == 109) left = std::min(left, x);
-        EXPECT_EQ(left, starts[s]) << s;
-        EXPECT_EQ(pixel(100, 450), 128) << s;  // the prompt
+        EXPECT_EQ(readTexts(dc), (std::vector<ScreenText>{messages[s], PROMPT})) << s;
     }
     MGL_selectFont(nullptr);
     MGL_unloadFont(font);
