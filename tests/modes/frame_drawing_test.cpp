@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/frame_drawing.h"
@@ -53,12 +55,32 @@ TEST_F(FrameDrawing, TheViewFromARobotShowsThePlayersFigureBelowTheEye) {
     EXPECT_GT(count(PLAYER_COLOUR), 100);
     EXPECT_GT(count(LAB_COLOUR), 100);
 
-    // Turned round by its heading, the robot looks away from both; its own orientation stays.
-    object(ROBOT_A)->heading = 180;
-    drawFrame();
-    EXPECT_EQ(count(PLAYER_COLOUR), 0);
-    EXPECT_EQ(count(LAB_COLOUR), 0);
-    EXPECT_EQ(object(ROBOT_A)->orientation.m00, 1.0f);
+    // The robot's heading turns its view about the vertical axis, on top of its orientation:
+    // heading 90 looks along −x, 270 along +x. Turned a quarter to the right by its placement,
+    // a robot of heading 90 looks along +z again, at the figure and the wall; a robot turned
+    // round looks away from both. Its own orientation stays as it was.
+    struct Case {
+        int placementTurn, heading;
+        float lookX, lookZ;  // the view's direction in the world: objectViewMatrix's third column
+        bool seesFigure;
+    } cases[] = {
+        {0, 0, 0, 1, true},     {0, 90, -1, 0, false},  {0, 180, 0, -1, false},
+        {0, 270, 1, 0, false},  {-90, 90, 0, 1, true},  {-90, 270, 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.placementTurn) + " " + std::to_string(c.heading));
+        Mat3 placed = IDENTITY;
+        placed.yaw(c.placementTurn);
+        object(ROBOT_A)->orientation = placed;
+        object(ROBOT_A)->heading = c.heading;
+        drawFrame();
+        EXPECT_NEAR(objectViewMatrix.m02, c.lookX, 1e-6);
+        EXPECT_NEAR(objectViewMatrix.m12, 0.0f, 1e-6);
+        EXPECT_NEAR(objectViewMatrix.m22, c.lookZ, 1e-6);
+        EXPECT_EQ(count(PLAYER_COLOUR) > 100, c.seesFigure);
+        EXPECT_EQ(count(LAB_COLOUR) > 100, c.seesFigure);
+        EXPECT_EQ(std::memcmp(&object(ROBOT_A)->orientation, &placed, sizeof(Mat3)), 0);
+    }
     object(ROBOT_A)->heading = 0;
 }
 
@@ -67,11 +89,15 @@ TEST_F(FrameDrawing, TheFiguresTurnFollowsTheViewersWithoutTheBaseMatrix) {
     MGL_EventRecord tab = keyEvent(15);
     onKeyDown(&tab);
     drawFrame();
+    // The base matrix turned by 90°, with its flip and scale taken off: a plain quarter turn,
+    // the same way round as the viewer's.
+    Mat3 quarter = IDENTITY;
+    quarter.yaw(90);
     const Mat3& o = objectStore.player->orientation;
-    // The base matrix turned by 90°, with its flip and scale taken off: a plain quarter turn.
-    EXPECT_NEAR(o.m00, 0.0f, 1e-6);
-    EXPECT_NEAR(std::fabs(o.m02), 1.0f, 1e-6);
-    EXPECT_NEAR(o.m11, 1.0f, 1e-6);
+    const float got[9] = {o.m00, o.m01, o.m02, o.m10, o.m11, o.m12, o.m20, o.m21, o.m22};
+    const float expected[9] = {quarter.m00, quarter.m01, quarter.m02, quarter.m10, quarter.m11,
+                               quarter.m12, quarter.m20, quarter.m21, quarter.m22};
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(got[i], expected[i], 1e-6) << "element " << i;
 }
 
 TEST_F(FrameDrawing, TheEnergyBarFillsInProportionToTheEnergy) {
