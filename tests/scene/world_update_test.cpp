@@ -26,7 +26,9 @@ namespace {
 constexpr int CTRL = 29, LSHIFT = 42, RSHIFT = 54, UP = 72, DOWN = 80, LEFT = 75, RIGHT = 77,
               DELETE_KEY = 83, PAGE_DOWN = 81;
 
-// Floor 0 for z below 20.5, a block 100 high beyond it; both span x −301 to 301.
+// Floor 0 for z below 20.5, a block 100 high beyond it; both span x −301 to 301. Off to the
+// side, over x 400 to 500: a ledge at 0 for z below 0, a pit 300 deep to z 50, a block 100
+// high beyond.
 constexpr float BLOCK_Z = 20.5f;
 const Vec3 START(0.0f, 30.0f, -100.0f);
 
@@ -50,7 +52,10 @@ Fixture makeFixture(const ScopedTempDir& dir) {
     clearWorld();
     const Vec3 origin;
     dir.write("world.qvd", modelText({floorQuad(-301, 301, -301, BLOCK_Z, 0),
-                                      floorQuad(-301, 301, BLOCK_Z, 301, 100)}));
+                                      floorQuad(-301, 301, BLOCK_Z, 301, 100),
+                                      floorQuad(400, 500, -100, 0, 0),
+                                      floorQuad(400, 500, 0, 50, -300),
+                                      floorQuad(400, 500, 50, 100, 100)}));
     dir.write("box.qvd", modelText({floorQuad(-5, 5, -5, 5, 10)}));
     Fixture made{};
     made.world = objectStore.addObject("WORLD", "world.qvd", &IDENTITY, &origin,
@@ -295,16 +300,44 @@ TEST_F(WorldUpdate, SideJumpRollsTheView) {
 }
 
 TEST_F(WorldUpdate, JumpIntoABlockEndsAtOnceWhereTheViewerStands) {
-    viewer.position = Vec3(0.0f, 30.0f, 10.0f);
-    hold({CTRL, UP});
-    updateWorld();
-    frameworkReleaseAllKeys();
-    advanceJump();
-    EXPECT_EQ(jumpStep, -1);
-    EXPECT_EQ(viewer.position.x, 0.0f);
-    EXPECT_EQ(viewer.position.y, 30.0f);
-    EXPECT_EQ(viewer.position.z, 10.0f);
-    EXPECT_TRUE(matricesEqual(viewer.orientation, baseMatrix));
+    // A step that the collision response refuses ends the jump; the viewer settles where it
+    // stands by the rules of an ordinary move: onto the floor below, a fall of more than 200
+    // costing energy.
+    struct Case {
+        const char* what;
+        Vec3 start;
+        int frames;  // drawn frames until the jump ends
+        Vec3 end;
+        int health;
+        std::vector<int> sounds;
+    } cases[] = {
+        {"the first step meets the block", Vec3(0, 30, 10), 1, Vec3(0, 30, 10), 100, {}},
+        // Three steps rise over the pit; the fourth meets the block beyond it, 52 above the
+        // feet, and the viewer falls from 72.95 into the pit.
+        {"the fourth step meets the block in the air", Vec3(450, 30, -10), 4,
+         Vec3(450, -270, 45.7898f), 80, {15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        viewer.position = c.start;
+        viewer.orientation = baseMatrix;
+        health = 100;
+        jumpStep = -1;
+        hold({CTRL, UP});
+        updateWorld();
+        frameworkReleaseAllKeys();
+        for (int frame = 1; frame <= c.frames; ++frame) {
+            ASSERT_EQ(jumpStep, 9 - frame);
+            advanceJump();
+        }
+        EXPECT_EQ(jumpStep, -1);
+        EXPECT_FLOAT_EQ(viewer.position.x, c.end.x);
+        EXPECT_NEAR(viewer.position.y, c.end.y, 0.001f);
+        EXPECT_NEAR(viewer.position.z, c.end.z, 0.001f);
+        EXPECT_TRUE(matricesEqual(viewer.orientation, baseMatrix));
+        EXPECT_EQ(health, c.health);
+        EXPECT_EQ(played(), c.sounds);
+    }
 }
 
 TEST_F(WorldUpdate, RefusedLastStepStillSoundsTheLanding) {
