@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/door.h"
 #include "engine/light_object.h"
@@ -17,9 +20,11 @@
 #include "game/global_objects.h"
 #include "game/globals.h"
 #include "game/scene_setup.h"
+#include "platform/headless/headless_audio.h"
 #include "tests/headless/game_run.h"
 #include "tests/headless/game_window.h"
 #include "tests/scene/fresh_world.h"
+#include "tests/sound/wave_bytes.h"
 #include "tests/support/fatal_error.h"
 #include "tests/support/temp_dir.h"
 
@@ -175,6 +180,24 @@ TEST_F(SceneSetUp, PlacementTurnsAddUpAndAreNeverReset) {
 }
 
 TEST_F(SceneSetUp, ViewerSoundsDoorsAndStateAtTheStart) {
+    // The sounds in the order that numbers them; each file gets a sample rate of its own, so
+    // that the buffers made show which file went where.
+    const struct {
+        const char* file;
+        bool loops;
+    } sounds[] = {
+        {"Applause.wav", false}, {"argh.wav", false},     {"flush.wav", false},
+        {"crdchers.wav", false}, {"superb.wav", false},   {"bubble.wav", false},
+        {"spacdoor.wav", false}, {"camera.wav", false},   {"danger.wav", false},
+        {"gong.wav", false},     {"modem.wav", true},     {"termnatd.wav", false},
+        {"slurp.wav", false},    {"aa.wav", false},       {"aagh.wav", false},
+        {"fall.wav", false},     {"fffp.wav", false},
+    };
+    constexpr std::uint32_t FIRST_RATE = 11000;
+    for (std::uint32_t n = 0; n < 17; ++n) {
+        dir.write(sounds[n].file, mono16File(FIRST_RATE + n, {0}));
+    }
+    headlessAudioTakeLog();
     setUpScene();
     ASSERT_NE(cityObject, nullptr);
     EXPECT_EQ(cityObject, objectStore.objects[0]);
@@ -213,8 +236,19 @@ TEST_F(SceneSetUp, ViewerSoundsDoorsAndStateAtTheStart) {
 
     ASSERT_EQ(soundManager.soundAvailable, 1);
     ASSERT_EQ(soundManager.count, 17);
-    for (int i = 0; i < 17; ++i) {
-        EXPECT_EQ(soundManager.slots[i]->playFlags, i == 10 ? DSBPLAY_LOOPING : 0u) << i;
+    std::vector<std::uint32_t> rates;
+    for (const std::string& line : headlessAudioTakeLog()) {
+        unsigned buffer = 0, channels = 0, rate = 0;
+        if (std::sscanf(line.c_str(), "create buffer %u: %u ch, %u Hz", &buffer, &channels,
+                        &rate) == 3) {
+            rates.push_back(rate);
+        }
+    }
+    ASSERT_EQ(rates.size(), 17u);
+    for (std::uint32_t n = 0; n < 17; ++n) {
+        SCOPED_TRACE(sounds[n].file);
+        EXPECT_EQ(rates[n], FIRST_RATE + n);
+        EXPECT_EQ(soundManager.slots[n]->playFlags, sounds[n].loops ? DSBPLAY_LOOPING : 0u);
     }
 }
 
