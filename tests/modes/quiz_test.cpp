@@ -7,7 +7,11 @@
 #include "game/frame_drawing.h"
 #include "game/key_handler.h"
 #include "game/question_catalogue.h"
+#include "platform/framework/framework_backend.h"
+#include "platform/framework/interval_timer.h"
+#include "platform/headless/headless_runner.h"
 #include "tests/modes/modes_fixture.h"
+#include "tests/quiz/quiz_fixtures.h"
 #include "tests/support/code_font.h"
 
 namespace {
@@ -216,6 +220,39 @@ TEST_F(Quiz, ASubjectWithoutQuestionsShowsOnlyThePromptAndEnterLeaves) {
     EXPECT_EQ(gameMode, MODE_WORLD);
     EXPECT_EQ(subject(4).done, 0);
     EXPECT_EQ(health, 100);
+}
+
+TEST_F(Quiz, TheQuizAnimationRunsAtEveryVisitAndItsTimerStopsWithThePage) {
+    // 16 ms a loop iteration: the 100 ms frame delay passes on the seventh frame of a visit.
+    HeadlessOptions options;
+    options.clockStep = 16000;
+    headlessConfigure(options);
+    calibrateTimer();
+    TestRing ask(14, 10);
+    subject(0).questions[0].askFrame = ask.node(0);
+    auto showFrames = [](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            drawFrame();
+            backendEndIteration();
+        }
+    };
+
+    atTerminal(TERMINAL_MATH);
+    showFrames(8);
+    EXPECT_EQ(subject(0).questions[0].askFrame, ask.node(1)) << "first visit";
+    press(DIGIT1);
+    press(ENTER);
+    ASSERT_EQ(gameMode, MODE_WORLD);
+    // Left, the page's stopwatch stands still while the world runs.
+    const std::uint32_t stopped = elapsedMicroseconds();
+    for (int i = 0; i < 10; ++i) backendEndIteration();
+    EXPECT_EQ(elapsedMicroseconds(), stopped);
+
+    // The next visit starts it afresh, and the animation goes on from where it stopped.
+    atTerminal(TERMINAL_MATH);
+    showFrames(8);
+    EXPECT_EQ(subject(0).questions[0].askFrame, ask.node(2)) << "second visit";
+    subject(0).questions[0].askFrame = nullptr;
 }
 
 TEST_F(Quiz, TheLastSubjectDoneOpensTheEnding) {
