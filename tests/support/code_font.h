@@ -16,60 +16,28 @@
 #include <vector>
 
 #include "platform/kit/mgl.h"
+#include "tests/support/font_file.h"
 
 constexpr int CODE_GLYPH_WIDTH = 6;
 constexpr int CODE_GLYPH_HEIGHT = 7;
 
 // The font file (version 2.0), for a test to write into its folder and load.
 inline std::string codeFontFile() {
-    constexpr int first = 32, last = 255, count = last - first + 1;
-    constexpr int headerSize = 118;
-    const int tableSize = (count + 1) * 4;
-    const int glyphStart = headerSize + tableSize;
-    const int total = glyphStart + count * CODE_GLYPH_HEIGHT;
-    std::string file(static_cast<std::size_t>(total), '\0');
-    auto put16 = [&](int at, int value) {
-        file[at] = static_cast<char>(value & 0xff);
-        file[at + 1] = static_cast<char>((value >> 8) & 0xff);
-    };
-    auto put32 = [&](int at, int value) {
-        put16(at, value & 0xffff);
-        put16(at + 2, (value >> 16) & 0xffff);
-    };
-    put16(0, 0x200);
-    put32(2, total);
-    put16(74, CODE_GLYPH_HEIGHT - 1);  // ascent
-    put16(86, CODE_GLYPH_WIDTH);       // pixel width: fixed pitch
-    put16(88, CODE_GLYPH_HEIGHT);
-    put16(91, CODE_GLYPH_WIDTH);
-    put16(93, CODE_GLYPH_WIDTH);
-    file[95] = static_cast<char>(first);
-    file[96] = static_cast<char>(last);
-    file[97] = static_cast<char>('?' - first);
-    file[98] = static_cast<char>(' ' - first);
-    put16(99, 1);
-    put32(113, glyphStart);
-    for (int i = 0; i <= count; ++i) {
-        put16(headerSize + i * 4, CODE_GLYPH_WIDTH);
-        put16(headerSize + i * 4 + 2, glyphStart + (i < count ? i : 0) * CODE_GLYPH_HEIGHT);
-    }
     // One byte a row, the leftmost pixel in the top bit.
-    for (int i = 0; i < count; ++i) {
-        const int code = first + i;
-        char* rows = &file[static_cast<std::size_t>(glyphStart + i * CODE_GLYPH_HEIGHT)];
-        auto nibble = [](int bits) {
-            int row = 0x80;
-            for (int b = 0; b < 4; ++b) {
-                if (bits & (1 << b)) row |= 0x40 >> b;
-            }
-            return static_cast<char>(row);
-        };
-        rows[0] = rows[6] = static_cast<char>(0xf8);
-        rows[1] = rows[3] = rows[5] = static_cast<char>(0x80);
-        rows[2] = nibble(code & 0x0f);
-        rows[4] = nibble(code >> 4);
-    }
-    return file;
+    auto nibble = [](int bits) {
+        int row = 0x80;
+        for (int b = 0; b < 4; ++b) {
+            if (bits & (1 << b)) row |= 0x40 >> b;
+        }
+        return static_cast<char>(row);
+    };
+    return fixedPitchFontFile(32, 255, CODE_GLYPH_WIDTH, CODE_GLYPH_HEIGHT,
+                              [&](int code, char* rows) {
+                                  rows[0] = rows[6] = static_cast<char>(0xf8);
+                                  rows[1] = rows[3] = rows[5] = static_cast<char>(0x80);
+                                  rows[2] = nibble(code & 0x0f);
+                                  rows[4] = nibble(code >> 4);
+                              });
 }
 
 // One text as it stands on a surface: its colour, its top-left corner and its characters.
