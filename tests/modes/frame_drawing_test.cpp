@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/frame_drawing.h"
@@ -109,6 +110,16 @@ TEST_F(FrameDrawing, TheEnergyBarFillsInProportionToTheEnergy) {
         drawFrame();
         EXPECT_EQ(pixel(10, 10), MGL_BEVEL_LIGHT) << c.health;
         EXPECT_EQ(pixel(99, 29), MGL_BEVEL_DARK) << c.health;
+        // The raised border, one line wide inside (10, 10) to (100, 30): light along the top and
+        // the left, dark along the bottom and the right, and nothing of it outside.
+        EXPECT_EQ(pixel(50, 10), MGL_BEVEL_LIGHT) << c.health;
+        EXPECT_EQ(pixel(10, 20), MGL_BEVEL_LIGHT) << c.health;
+        EXPECT_EQ(pixel(50, 29), MGL_BEVEL_DARK) << c.health;
+        EXPECT_EQ(pixel(99, 20), MGL_BEVEL_DARK) << c.health;
+        for (auto [x, y] : {std::pair{50, 9}, {9, 20}, {50, 30}, {100, 20}, {50, 11}, {11, 20}}) {
+            EXPECT_NE(pixel(x, y), MGL_BEVEL_LIGHT) << x << ", " << y;
+            EXPECT_NE(pixel(x, y), MGL_BEVEL_DARK) << x << ", " << y;
+        }
         int filled = 0;
         for (int x = 11; x < 99; ++x) filled += pixel(x, 20) == 11;
         EXPECT_EQ(filled, c.width) << c.health;
