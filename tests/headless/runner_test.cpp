@@ -76,6 +76,22 @@ TEST_F(Runner, SameScriptStepAndSeedGiveTheSameFrames) {
     EXPECT_EQ(first, second);
 }
 
+// Away from full screen the frames stop; Alt+Enter back to a window brings them back even
+// without the focus, so the frames after it show the world as it moves on.
+TEST_F(Runner, BackToAWindowWhileAwayDrawsTheWorldAgain) {
+    const std::string start = "2 press space\n4 altenter\n4 capture away.png\n";
+    const std::string later = "6 altenter\n7 hold left 12\n14 capture back.png\n16 press esc\n";
+    ASSERT_EQ(run(start + later).exitCode, 0);
+    const std::string inFocus = dir.read("back.png");
+    const GameRun result = run(start + "5 focus out\n" + later);
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(windowLines(result.log),
+              "0 dialog start\n0 window open 640x480\n4 full screen\n4 capture away.png\n"
+              "5 focus out\n6 window\n14 capture back.png\n16 window closed\n");
+    EXPECT_NE(dir.read("back.png"), dir.read("away.png"));
+    EXPECT_EQ(dir.read("back.png"), inFocus);
+}
+
 TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
     struct Case {
         std::string script;
