@@ -101,6 +101,10 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
         {"2 jump\n", {}, "headless: script line 1: unknown command 'jump'"},
         {"2 end\n", {"--speed", "3"}, "headless: unknown option --speed"},
         {"2 end\n", {"--step", "x"}, "headless: --step takes a number, not 'x'"},
+        {"2 end\n", {"--step", "4294967295"},
+         "headless: a clock step of 4294967295 microseconds is above the runner's limit of "
+         "1000000 (one second an iteration)"},
+        {"step 1000001\n2 end\n", {}, "headless: a clock step of 1000001 microseconds"},
         {"3 press space\n", {}, "headless: the script ends at iteration 3 and the game is still running"},
         {"dialog start\n", {}, "headless: the script ends at iteration 0 and the game is still running"},
     };
