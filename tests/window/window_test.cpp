@@ -204,10 +204,12 @@ protected:
     }
 
     // The fatal message's box: shown until the player closes it, then the game ends with 1.
+    // A leak found at that exit would end it with 1 as well, so the report is looked for.
     void expectFatalBoxThenExitOne(Window box = 0) {
         if (!box) box = findWindow("MGL Fatal Error!");
         ASSERT_NE(box, 0u) << game->errors();
         EXPECT_TRUE(keyUntil(box, "Return", [&] { return endsWith(1); })) << game->errors();
+        EXPECT_EQ(game->errors().find("LeakSanitizer"), std::string::npos) << game->errors();
     }
 
     void expectClientArea(Window window, int width, int height) {
