@@ -1,6 +1,7 @@
 // The debug dumps: "bspbaum.txt" and "collPoly.txt" of a small model, line for line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,33 @@ TEST_F(ModelDumpsTest, BothDumpsOfASmallModelLineForLine) {
     // Every line ends with its line break, the last one too.
     EXPECT_EQ(bsp, modelFixture("dump_bspbaum.txt"));
     EXPECT_EQ(coll, modelFixture("dump_collPoly.txt"));
+}
+
+TEST_F(ModelDumpsTest, NodesWithoutPolygonAreListedWithPolygonMinusOne) {
+    // "polygon 0" in the file: the root and the root of its front subtree have no polygon.
+    ASSERT_EQ(load(modelFixturePath("nodes_without_polygon.qvd"))->loadFailed, 0);
+    const std::vector<std::string> bsp = linesOf(dir.read("bspbaum.txt"));
+    const auto tree = std::find(bsp.begin(), bsp.end(), "#bsptree");
+    ASSERT_GE(bsp.end() - tree, 14);
+    const std::vector<std::string> firstNodes(tree, tree + 14);
+    const std::vector<std::string> expected = {
+        "#bsptree",
+        ";-----------------------------\tnode 0",
+        "poly(-1)\tFrontList(-1)\tBackList(-1)",
+        "FrontTree(1)\tBackTree(6)\tPlaneDistance(-10)",
+        "planeNormal(0, 0, 1)",
+        "boundingBoxMin(-30, -10, 0)",
+        "boundingBoxMax(30, 10, 20)",
+        ";-----------------------------\tnode 1",
+        "poly(-1)\tFrontList(8)\tBackList(-1)",
+        "FrontTree(2)\tBackTree(4)\tPlaneDistance(0)",
+        "planeNormal(0, 0, 0)",
+        "boundingBoxMin(0, 0, 0)",
+        "boundingBoxMax(0, 0, 0)",
+        ";-----------------------------\tnode 2",
+    };
+    EXPECT_EQ(firstNodes, expected);
+    EXPECT_EQ(bsp.end() - tree, 1 + 6 * 9 + 2);  // nine nodes, an empty line and "#eof"
 }
 
 TEST_F(ModelDumpsTest, AllWallModelLeavesAnEmptyCellList) {
