@@ -14,6 +14,7 @@
 #include "game/key_handler.h"
 #include "game/scene_setup.h"
 #include "tests/modes/modes_fixture.h"
+#include "tests/support/lent_logo.h"
 
 namespace {
 
@@ -134,12 +135,17 @@ TEST_F(FrameDrawing, TheEnergyBarFillsInProportionToTheEnergy) {
 }
 
 TEST_F(FrameDrawing, NoEnergyLeftShowsTheFrameAndSwitchesToTheGameOverScreen) {
+    dir.write("ex.qvd", "Game over.\n");
+    LentLogo logo;
     for (int left : {0, -7}) {
         resetState();
         MGL_setDrawColor(11);
         health = left;
         drawFrame();
         EXPECT_EQ(gameMode, MODE_GAME_OVER) << left;
+        // The game-over screen opened on its own text, with the logo at its first frame.
+        EXPECT_TRUE(gameOverScroller.file && gameOverScroller.file->isOpen());
+        EXPECT_EQ(gameOverScroller.currentFrame, logo.first());
         EXPECT_EQ(dc->color, 109);
         EXPECT_EQ(sounds(), std::vector<std::string>{"play 11"});
         EXPECT_EQ(pixel(10, 10), MGL_BEVEL_LIGHT);  // the bar's border is still drawn

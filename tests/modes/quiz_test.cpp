@@ -13,6 +13,7 @@
 #include "tests/modes/modes_fixture.h"
 #include "tests/quiz/quiz_fixtures.h"
 #include "tests/support/code_font.h"
+#include "tests/support/lent_logo.h"
 
 namespace {
 
@@ -256,6 +257,7 @@ TEST_F(Quiz, TheQuizAnimationRunsAtEveryVisitAndItsTimerStopsWithThePage) {
 }
 
 TEST_F(Quiz, TheLastSubjectDoneOpensTheEnding) {
+    LentLogo logo;
     for (int s = 1; s < 5; ++s) subject(s).done = 1;
     drawFrame();
     press(DIGIT2);
@@ -265,6 +267,7 @@ TEST_F(Quiz, TheLastSubjectDoneOpensTheEnding) {
     EXPECT_EQ(sounds(), Sounds{"play 0"});
     EXPECT_EQ(dc->color, 109);
     EXPECT_TRUE(extroScroller.file && extroScroller.file->isOpen());
+    EXPECT_EQ(extroScroller.currentFrame, logo.first());
 }
 
 TEST_F(Quiz, TheSecretScreenGivesTheFirstOpenSubjectInItsOwnOrder) {

@@ -18,6 +18,7 @@
 #include "platform/framework/framework_backend.h"
 #include "tests/engine/world_fixture.h"
 #include "tests/scene/fresh_world.h"
+#include "tests/support/lent_logo.h"
 #include "tests/support/temp_dir.h"
 #include "tools/common/sound_recorder.h"
 
@@ -232,6 +233,7 @@ TEST_F(WorldUpdate, DuringAJumpObjectsMoveButKeysDoNot) {
 
 TEST_F(WorldUpdate, SecretCombinationOpensItsScreenOncePerRun) {
     dir.write("secret.qvd", "Geheim\n");
+    LentLogo logo;
     hold({SECRET_KEY_1, SECRET_KEY_2});
     updateWorld();
     EXPECT_EQ(gameMode, MODE_WORLD);
@@ -244,7 +246,9 @@ TEST_F(WorldUpdate, SecretCombinationOpensItsScreenOncePerRun) {
     EXPECT_EQ(secretUsed, 1);
     EXPECT_EQ(played(), std::vector<int>{4});
     EXPECT_EQ(viewer.position.z, -65.0f);
-    EXPECT_NE(secretScroller.file, nullptr);
+    ASSERT_NE(secretScroller.file, nullptr);
+    EXPECT_TRUE(secretScroller.file->isOpen());
+    EXPECT_EQ(secretScroller.currentFrame, logo.first());
 
     gameMode = MODE_WORLD;
     updateWorld();
