@@ -55,6 +55,18 @@ protected:
         dir.write("secret.qvd", "A secret.\n");
         atTerminal(TERMINAL_MATH);
     }
+    void TearDown() override {
+        if (codeFont) MGL_unloadFont(codeFont);
+        GameFrame::TearDown();
+    }
+
+    // Draws the following frames in the code font, so that their texts read back.
+    void useCodeFont() {
+        dir.write("code.fnt", codeFontFile());
+        codeFont = MGL_loadFontFile("code.fnt");
+        ASSERT_NE(codeFont, nullptr);
+        ASSERT_EQ(MGL_selectFont(codeFont), 1);
+    }
 
     void atTerminal(int terminal) {
         gameMode = MODE_WORLD;
@@ -73,6 +85,8 @@ protected:
     }
 
     static SubjectQuestions& subject(int s) { return questionCatalogue.subjects[s]; }
+
+    MGL_font* codeFont = nullptr;
 };
 
 TEST_F(Quiz, ARightAnswerMarksTheSubjectDoneAndGivesTheTerminalItsAnsweredLook) {
@@ -188,10 +202,7 @@ TEST_F(Quiz, TheTerminalOfASubjectDoneShowsOnlyItsMessageAndEnterLeaves) {
 }
 
 TEST_F(Quiz, TheDoneMessagesStartWhereEachSubjectPutsThem) {
-    dir.write("code.fnt", codeFontFile());
-    MGL_font* font = MGL_loadFontFile("code.fnt");
-    ASSERT_NE(font, nullptr);
-    ASSERT_EQ(MGL_selectFont(font), 1);
+    ASSERT_NO_FATAL_FAILURE(useCodeFont());
     const ScreenText messages[] = {
         {109, 80, 200, "Der Teilbereich MATHEMATIK ist bereits erledigt!"},
         {109, 50, 200, "Der Teilbereich ELEKTROTECHNIK ist bereits erledigt!"},
@@ -206,8 +217,15 @@ TEST_F(Quiz, TheDoneMessagesStartWhereEachSubjectPutsThem) {
         drawFrame();
         EXPECT_EQ(readTexts(dc), (std::vector<ScreenText>{messages[s], PROMPT})) << s;
     }
-    MGL_selectFont(nullptr);
-    MGL_unloadFont(font);
+}
+
+TEST_F(Quiz, TheQuestionOfASubjectNotDoneStandsFromTheTopLeftOfThePage) {
+    ASSERT_NO_FATAL_FAILURE(useCodeFont());
+    drawFrame();
+    const std::vector<ScreenText> texts = readTexts(dc);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), (ScreenText{109, 50, 100, "Question 0?"}));
+    EXPECT_EQ(texts.back(), PROMPT);
 }
 
 TEST_F(Quiz, ASubjectWithoutQuestionsShowsOnlyThePromptAndEnterLeaves) {
