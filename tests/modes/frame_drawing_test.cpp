@@ -14,6 +14,7 @@
 #include "game/key_handler.h"
 #include "game/scene_setup.h"
 #include "tests/modes/modes_fixture.h"
+#include "tests/quiz/quiz_fixtures.h"
 #include "tests/support/lent_logo.h"
 
 namespace {
@@ -168,16 +169,30 @@ TEST_F(FrameDrawing, EveryOtherScreenStandsOnTheBackgroundBitmap) {
     std::vector<std::uint8_t> pixels(640 * 480, 77);
     MGL_Bitmap background = {640, 480, 8, 640, pixels.data(), nullptr};
     backgroundBitmap = &background;
-    for (GameMode mode : {MODE_QUIZ, MODE_REPORT_CARD, MODE_EXTRO, MODE_KEY_HELP, MODE_INTRO,
-                          MODE_GAME_OVER, MODE_SECRET}) {
-        gameMode = mode;
+    // Each text screen shows a logo frame of its own colour at (480, 10), so the frame tells
+    // which screen was drawn.
+    TestRing logos(4, 30);
+    TextScroller* screens[] = {&introScroller, &extroScroller, &gameOverScroller,
+                               &secretScroller};
+    for (int i = 0; i < 4; ++i) screens[i]->currentFrame = logos.node(i);
+    const struct {
+        GameMode mode;
+        int logo;  // the colour at (480, 10)
+    } cases[] = {
+        {MODE_QUIZ, 77},  {MODE_REPORT_CARD, 77}, {MODE_EXTRO, 31},  {MODE_KEY_HELP, 77},
+        {MODE_INTRO, 30}, {MODE_GAME_OVER, 32},   {MODE_SECRET, 33},
+    };
+    for (const auto& c : cases) {
+        gameMode = c.mode;
         dirty();
         drawFrame();
         // No font is selected, so the screens' texts leave the background as it is.
-        EXPECT_EQ(pixel(0, 0), 77) << mode;
-        EXPECT_EQ(pixel(639, 479), 77) << mode;
-        EXPECT_EQ(count(LAB_COLOUR), 0) << mode;
+        EXPECT_EQ(pixel(0, 0), 77) << c.mode;
+        EXPECT_EQ(pixel(639, 479), 77) << c.mode;
+        EXPECT_EQ(count(LAB_COLOUR), 0) << c.mode;
+        EXPECT_EQ(pixel(480, 10), c.logo) << c.mode;
     }
+    for (TextScroller* screen : screens) screen->currentFrame = nullptr;
     // The 3D world has none.
     gameMode = MODE_WORLD;
     drawFrame();
