@@ -128,6 +128,8 @@ TEST_F(WorldUpdate, HeldKeysWalkRunTurnOrStartAJump) {
         {"up runs 35", {UP}, Vec3(0, 30, -65), baseMatrix, -1, JUMP_FORWARD},
         {"down runs back 35", {DOWN}, Vec3(0, 30, -135), baseMatrix, -1, JUMP_FORWARD},
         {"up and down run both ways", {UP, DOWN}, START, baseMatrix, -1, JUMP_FORWARD},
+        {"left shift with up and down walks both ways", {LSHIFT, UP, DOWN}, START, baseMatrix,
+         -1, JUMP_FORWARD},
         {"right shift with up runs", {RSHIFT, UP}, Vec3(0, 30, -65), baseMatrix, -1,
          JUMP_FORWARD},
         {"left shift with up walks 8", {LSHIFT, UP}, Vec3(0, 30, -92), baseMatrix, -1,
@@ -150,6 +152,8 @@ TEST_F(WorldUpdate, HeldKeysWalkRunTurnOrStartAJump) {
         {"ctrl alone stops everything", {CTRL}, START, baseMatrix, -1, JUMP_FORWARD},
         {"ctrl stops shift walking", {CTRL, LSHIFT}, START, baseMatrix, -1, JUMP_FORWARD},
         {"ctrl and up jump forward", {CTRL, UP}, START, baseMatrix, 8, JUMP_FORWARD},
+        {"ctrl, up and down jump forward", {CTRL, UP, DOWN}, START, baseMatrix, 8,
+         JUMP_FORWARD},
         {"ctrl, up and left jump forward", {CTRL, UP, LEFT}, START, baseMatrix, 8,
          JUMP_FORWARD},
         {"ctrl and down jump back", {CTRL, DOWN}, START, baseMatrix, 8, JUMP_BACK},
@@ -250,7 +254,9 @@ TEST_F(WorldUpdate, SecretCombinationOpensItsScreenOncePerRun) {
     EXPECT_TRUE(secretScroller.file->isOpen());
     EXPECT_EQ(secretScroller.currentFrame, logo.first());
 
+    // The combination is looked at before Ctrl, which stops every other key.
     gameMode = MODE_WORLD;
+    hold({SECRET_KEY_1, SECRET_KEY_2, SECRET_KEY_3, CTRL});
     updateWorld();
     EXPECT_EQ(gameMode, MODE_WORLD);
     EXPECT_EQ(secretUsed, 1);
@@ -345,14 +351,64 @@ TEST_F(WorldUpdate, JumpIntoABlockEndsAtOnceWhereTheViewerStands) {
 }
 
 TEST_F(WorldUpdate, RefusedLastStepStillSoundsTheLanding) {
-    viewer.position = Vec3(0.0f, 30.0f, -295.0f);  // the back step leaves the floor
+    // 15 above the eye's height over the floor; the back step leaves the world. A refused last
+    // step is not settled: the viewer stays where it was.
+    viewer.position = Vec3(0.0f, 45.0f, -295.0f);
     jumpStep = 0;
     jumpKind = JUMP_BACK;
     savedViewerMatrix = baseMatrix;
     advanceJump();
     EXPECT_EQ(jumpStep, -1);
     EXPECT_EQ(played(), (std::vector<int>{16, 13}));
+    EXPECT_EQ(viewer.position.y, 45.0f);
     EXPECT_EQ(viewer.position.z, -295.0f);
+}
+
+TEST_F(WorldUpdate, EveryJumpTiltsOrRollsTheViewByItsOwnTable) {
+    // From the base matrix, rows (−1, 0, 0), (0, −4/3, 0), (0, 0, 1): a tilt by A turns the
+    // second and third rows' y and z, a roll the first and second rows' x and y. Each frame
+    // shows the entry of the step to come.
+    const struct {
+        const char* what;
+        int arrow;
+        const int* angles;
+        bool tilts;
+    } cases[] = {
+        {"forward", UP, jumpTiltForward, true},
+        {"back", DOWN, jumpTiltBack, true},
+        {"left", LEFT, jumpRollLeft, false},
+        {"right", RIGHT, jumpRollRight, false},
+    };
+    viewer.world = nullptr;  // every step is taken
+    for (const auto& c : cases) {
+        viewer.orientation = baseMatrix;
+        jumpStep = -1;
+        hold({CTRL, c.arrow});
+        updateWorld();
+        frameworkReleaseAllKeys();
+        for (int frame = 1; frame <= 8; ++frame) {
+            advanceJump();
+            SCOPED_TRACE(std::string(c.what) + " frame " + std::to_string(frame));
+            ASSERT_EQ(jumpStep, 8 - frame);
+            float cosA, sinA;
+            angleLookup(c.angles[jumpStep], cosA, sinA);
+            const Mat3& m = viewer.orientation;
+            if (c.tilts) {
+                EXPECT_FLOAT_EQ(m.m12, -aspectRatio * sinA);
+                EXPECT_FLOAT_EQ(m.m21, -sinA);
+                EXPECT_EQ(m.m10, 0.0f);
+                EXPECT_EQ(m.m01, 0.0f);
+            } else {
+                EXPECT_FLOAT_EQ(m.m10, aspectRatio * sinA);
+                EXPECT_FLOAT_EQ(m.m01, -sinA);
+                EXPECT_EQ(m.m12, 0.0f);
+                EXPECT_EQ(m.m21, 0.0f);
+            }
+        }
+        advanceJump();
+        EXPECT_EQ(jumpStep, -1);
+        EXPECT_TRUE(matricesEqual(viewer.orientation, baseMatrix));
+    }
 }
 
 }  // namespace
