@@ -103,6 +103,8 @@ TEST_F(Quiz, ARightAnswerMarksTheSubjectDoneAndGivesTheTerminalItsAnsweredLook) 
     EXPECT_EQ(subject(0).attempt, 1);
     press(ENTER);  // no answer yet
     EXPECT_EQ(gameMode, MODE_QUIZ);
+    press(DIGIT3 + 1);  // 4 is no answer
+    EXPECT_EQ(chosenAnswer, -1);
 
     press(DIGIT2);
     EXPECT_EQ(chosenAnswer, 2);
