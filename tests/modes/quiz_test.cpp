@@ -276,9 +276,32 @@ TEST_F(Quiz, TheQuizAnimationRunsAtEveryVisitAndItsTimerStopsWithThePage) {
     subject(0).questions[0].askFrame = nullptr;
 }
 
+TEST_F(Quiz, BothSoundsOfARightAndOfAWrongAnswerComeUp) {
+    const struct {
+        int digit;
+        Sounds first, second;
+    } cases[] = {{DIGIT2, {"play 3"}, {"play 4"}}, {DIGIT1, {"play 1"}, {"play 2"}}};
+    for (const auto& c : cases) {
+        bool heardFirst = false, heardSecond = false;
+        for (int i = 0; i < 40 && !(heardFirst && heardSecond); ++i) {
+            questionCatalogue.readFile("questions.qvd");
+            atTerminal(TERMINAL_MATH);
+            drawFrame();
+            sounds();
+            press(c.digit);
+            const Sounds played = sounds();
+            heardFirst = heardFirst || played == c.first;
+            heardSecond = heardSecond || played == c.second;
+            press(ENTER);
+        }
+        EXPECT_TRUE(heardFirst && heardSecond) << c.digit;
+    }
+}
+
 TEST_F(Quiz, TheLastSubjectDoneOpensTheEnding) {
     LentLogo logo;
     for (int s = 1; s < 5; ++s) subject(s).done = 1;
+    health = 15;  // low, but the ending has only its applause
     drawFrame();
     press(DIGIT2);
     sounds();
