@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,17 +63,38 @@ void expectNear(const Mat3& m, const Mat3& expected) {
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(a[i], b[i], 0.00001f) << "element " << i;
 }
 
+// The count that a model file's header gives after the keyword line.
+int headerCount(const std::filesystem::path& file, const std::string& keyword) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(keyword, 0) == 0 && std::getline(in, line)) return std::stoi(line);
+    }
+    return -1;
+}
+
 TEST_F(SceneSetUp, LoadsTheNineModelsInOrder) {
     setUpScene();
+    const Vec3 origin, city(100, 30, -100), aside(0, 0, -200), gun(8, 30, 0);
     struct Row {
         const char* name;
+        const char* file;
         int sceneId, cellSize;
-        float positionZ;
+        Vec3 position, startPosition, shotOrigin;
     } rows[] = {
-        {"LAB", 0, 40, 0},         {"LAB2", 1, 30, 0},          {"LAB3", 2, 30, 0},
-        {"K2R2D", -1, 20, -200},   {"QUESTION1", -1, 20, -200}, {"QUESTION2", -1, 20, -200},
-        {"HEALTH__BIG", -1, 50, -200}, {"HEALTH__SMALL", -1, 50, -200},
-        {"PLAYER", -1, 20, -200},
+        {"LAB", "city.qvd", 0, 40, origin, city, origin},
+        {"LAB2", "house1.qvd", 1, 30, origin, city, origin},
+        {"LAB3", "house2.qvd", 2, 30, origin, city, origin},
+        {"K2R2D", "r2d2.qvd", -1, 20, aside, origin, gun},
+        {"QUESTION1", "frage.qvd", -1, 20, aside, origin, origin},
+        {"QUESTION2", "hacken.qvd", -1, 20, aside, origin, origin},
+        {"HEALTH__BIG", "health30.qvd", -1, 50, aside, origin, origin},
+        {"HEALTH__SMALL", "health15.qvd", -1, 50, aside, origin, origin},
+        {"PLAYER", "player.qvd", -1, 20, aside, origin, origin},
+    };
+    auto expectVec = [](const Vec3& v, const Vec3& expected, const char* what) {
+        EXPECT_EQ(v.x, expected.x) << what;
+        EXPECT_EQ(v.y, expected.y) << what;
+        EXPECT_EQ(v.z, expected.z) << what;
     };
     ASSERT_EQ(objectStore.objectCount, 9);
     for (int i = 0; i < 9; ++i) {
@@ -83,14 +105,15 @@ TEST_F(SceneSetUp, LoadsTheNineModelsInOrder) {
         EXPECT_EQ(model.sceneId, rows[i].sceneId);
         ASSERT_NE(model.collisionGrid, nullptr);
         EXPECT_EQ(model.collisionGrid->cellSize, rows[i].cellSize);
-        EXPECT_EQ(model.position.z, rows[i].positionZ);
+        expectVec(model.position, rows[i].position, "position");
+        expectVec(model.startPosition, rows[i].startPosition, "start position");
+        expectVec(model.shotOrigin, rows[i].shotOrigin, "shot origin");
         expectNear(model.orientation, IDENTITY_MATRIX);
+        // Read from its own file: the counts its header gives.
+        const std::filesystem::path file = dir.path() / rows[i].file;
+        EXPECT_EQ(model.numberOfPoints, headerCount(file, "#numberOfPoints"));
+        EXPECT_EQ(model.numberOfPolygons, headerCount(file, "#numberOfPolygons"));
     }
-    EXPECT_EQ(objectStore.objects[0]->startPosition.x, 100.0f);
-    EXPECT_EQ(objectStore.objects[0]->startPosition.y, 30.0f);
-    EXPECT_EQ(objectStore.objects[0]->startPosition.z, -100.0f);
-    EXPECT_EQ(objectStore.objects[3]->shotOrigin.x, 8.0f);
-    EXPECT_EQ(objectStore.objects[3]->shotOrigin.y, 30.0f);
     EXPECT_GT(textureManager.count, 0);
     EXPECT_LE(textureManager.count, TEXTURE_LIST_CAPACITY);
 }
