@@ -250,6 +250,7 @@ TEST_F(SceneSetUp, ViewerSoundsDoorsAndStateAtTheStart) {
     ASSERT_NE(backgroundBitmap, nullptr);
     EXPECT_EQ(backgroundBitmap->width, 640);
     EXPECT_EQ(backgroundBitmap->height, 480);
+    EXPECT_EQ(backgroundBitmap->pal, nullptr);  // its pixels are the game palette's indices
 
     ASSERT_GT(doorList.count, 0);
     for (int i = 0; i < doorList.count; ++i) {
