@@ -115,11 +115,15 @@ TEST_F(SoundManagerTest, AFileThatCannotBeLoadedIsFatal) {
             << c.what;
         EXPECT_EQ(manager->count, 0) << c.what;
         // A buffer made before the samples failed is gone again.
+        int created = 0, released = 0;
         for (const std::string& line : headlessAudioTakeLog()) {
             EXPECT_EQ(line.rfind("create buffer", 0) == 0 || line.rfind("release buffer", 0) == 0,
                       true)
                 << c.what << ": " << line;
+            created += line.rfind("create buffer", 0) == 0;
+            released += line.rfind("release buffer", 0) == 0;
         }
+        EXPECT_EQ(released, created) << c.what;
     }
     EXPECT_EQ(fatalMessageOf([&] { manager->addSound("missing.wav", 0); }), "Sound not found!");
     EXPECT_EQ(manager->count, 0);
@@ -150,6 +154,13 @@ TEST_F(SoundManagerTest, TheLoopingSoundPlaysUntilStoppedAndResumesWhereItStoppe
     EXPECT_EQ(leftOf(headlessAudioPull(4)), (Samples{3, 1, 2, 3}));
     manager->stopSound(0);  // not playing: nothing to stop
     EXPECT_EQ(headlessAudioTakeLog(), (Log{"play 1 looping", "stop 1", "play 1 looping"}));
+
+    // Only the flag 1 makes a sound loop.
+    manager->stopSound(1);
+    add("two.wav", {7, 8}, 2);
+    manager->playSound(2);
+    EXPECT_EQ(leftOf(headlessAudioPull(3)), (Samples{7, 8, 0}));
+    EXPECT_EQ(headlessAudioTakeLog(), Log{"play 2"});
 }
 
 TEST_F(SoundManagerTest, TwoSoundsAtOnceSumAndClamp) {
