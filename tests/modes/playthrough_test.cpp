@@ -189,7 +189,14 @@ protected:
         EXPECT_EQ(result.exitCode, 0) << result.errors;
         return result;
     }
-    Frame frame(const std::string& name) { return readFrame(dir.read(name)); }
+    // A capture that is missing (the run ended before it) fails the test and reads as a black
+    // frame, so that the checks after it fail rather than read outside the frame.
+    Frame frame(const std::string& name) {
+        const std::string png = dir.read(name);
+        if (!png.empty()) return readFrame(png);
+        ADD_FAILURE() << name << " was not captured";
+        return {640, 480, std::vector<std::uint8_t>(640 * 480, 0)};
+    }
 
     ScopedTempDir dir;
 };
