@@ -62,6 +62,33 @@ TEST_F(ModelDumpsTest, FaceLinesOfEveryFillingTypeAndNodeListsInTheirOrder) {
     }
 }
 
+TEST_F(ModelDumpsTest, NodesWithoutPolygonAreListedWithPolygonMinusOne) {
+    // "polygon 0" in the file: the root and the root of its front subtree have no polygon.
+    ASSERT_EQ(load(modelFixturePath("nodes_without_polygon.qvd"))->loadFailed, 0);
+    const std::vector<std::string> bsp = linesOf(dir.read("bspbaum.txt"));
+    const auto tree = std::find(bsp.begin(), bsp.end(), "#bsptree");
+    ASSERT_GE(bsp.end() - tree, 14);
+    const std::vector<std::string> firstNodes(tree, tree + 14);
+    const std::vector<std::string> expected = {
+        "#bsptree",
+        ";-----------------------------\tnode 0",
+        "poly(-1)\tFrontList(-1)\tBackList(-1)",
+        "FrontTree(1)\tBackTree(6)\tPlaneDistance(-10)",
+        "planeNormal(0, 0, 1)",
+        "boundingBoxMin(-30, -10, 0)",
+        "boundingBoxMax(30, 10, 20)",
+        ";-----------------------------\tnode 1",
+        "poly(-1)\tFrontList(8)\tBackList(-1)",
+        "FrontTree(2)\tBackTree(4)\tPlaneDistance(0)",
+        "planeNormal(0, 0, 0)",
+        "boundingBoxMin(0, 0, 0)",
+        "boundingBoxMax(0, 0, 0)",
+        ";-----------------------------\tnode 2",
+    };
+    EXPECT_EQ(firstNodes, expected);
+    EXPECT_EQ(bsp.end() - tree, 1 + 6 * 9 + 2);  // nine nodes, an empty line and "#eof"
+}
+
 TEST_F(ModelDumpsTest, AllWallModelLeavesAnEmptyCellList) {
     dir.write("collPoly.txt", "earlier\n");
     const std::string text = edited(modelFixture("triangle.qvd"), "0.0,\t1.0,\t0.0\n\n#faceprop",

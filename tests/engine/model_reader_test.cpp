@@ -214,7 +214,6 @@ TEST_F(ModelLayoutTest, RefusesFaultyFiles) {
         {"corner beyond the points", "1,\t2,\t3\n", "1,\t2,\t4\n"},
         {"face of polygon 0", "#faces\n1\n", "#faces\n0\n"},
         {"face of a polygon beyond the count", "#faces\n1\n", "#faces\n2\n"},
-        {"node of polygon 0", "1: polygon 1", "1: polygon 0"},
         {"node of a polygon beyond the count", "1: polygon 1", "1: polygon 2"},
         {"front tree beyond the nodes", "1: polygon 1", "1: polygon 1 fronttree 2"},
         {"negative back list", "1: polygon 1", "1: polygon 1 backlist -1"},
@@ -252,11 +251,24 @@ TEST_F(ModelLayoutTest, RefusesFaultyFiles) {
 }
 
 TEST_F(ModelLayoutTest, NodesThatDrawingNeverReachesMayLackPolygons) {
-    // Node 2 has no line, so no polygon; node 1 does not lead to it.
-    const Object3D* m = loadText(edited(modelFixture("triangle.qvd"), "#numberOfBspNodes\n1\n",
-                                        "#numberOfBspNodes\n2\n"));
-    ASSERT_EQ(m->loadFailed, 0);
-    EXPECT_EQ(m->bspNodes[1].polygon, -1);
+    const std::string twoNodes = edited(modelFixture("triangle.qvd"), "#numberOfBspNodes\n1\n",
+                                        "#numberOfBspNodes\n2\n");
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        // Node 2 has no line, so no polygon; node 1 does not lead to it.
+        {"node linked from nowhere", twoNodes},
+        // A tree node without a polygon draws only its subtrees, never the chains it lists.
+        {"chain of a tree node without polygon",
+         edited(twoNodes, "1: polygon 1", "1: polygon 0 frontlist 2 backlist 1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Object3D* m = loadText(c.text);
+        ASSERT_EQ(m->loadFailed, 0);
+        EXPECT_EQ(m->bspNodes[1].polygon, -1);
+    }
 }
 
 TEST_F(ModelLayoutTest, PolygonOfNoFaceLoadsWhenNoNodeDrawsIt) {

@@ -155,6 +155,8 @@ TEST_F(ModelSectionsTest, RefusesFaultySections) {
         {"BSP node number wrong", bspLine, "2: polygon 1 backlist 2"},
         {"BSP lines out of order", "2:polygon:2", "3:polygon:2"},
         {"back chain node without polygon", "2:polygon:2", "2:plane 0 -1 0 0"},
+        {"front chain node of polygon 0", "1: polygon 1 backlist 2 plane 0 1 0 0 "
+         "boundingbox 0 0 0 10 0 10\n2:polygon:2", "1: polygon 1 frontlist 2\n2:polygon:0"},
         // The floor's u at this corner is -1e29 texture widths.
         {"texture coordinate beyond range", "10.0,\t0.0,\t0.0\n10.0,\t0.0,\t10.0",
          "-1e30,\t0.0,\t0.0\n10.0,\t0.0,\t10.0"},
