@@ -99,6 +99,22 @@ TEST_F(Runner, FramesChangeWhereTheScriptMovesAndOnlyThere) {
     EXPECT_EQ(stopped, switched);
 }
 
+// Away from full screen the frames stop; Alt+Enter back to a window brings them back even
+// without the focus, so the frames after it show the world as it moves on.
+TEST_F(Runner, BackToAWindowWhileAwayDrawsTheWorldAgain) {
+    const std::string start = "2 press space\n4 altenter\n4 capture away.png\n";
+    const std::string later = "6 altenter\n7 hold left 12\n14 capture back.png\n16 press esc\n";
+    ASSERT_EQ(run(start + later).exitCode, 0);
+    const std::string inFocus = dir.read("back.png");
+    const GameRun result = run(start + "5 focus out\n" + later);
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(windowLines(result.log),
+              "0 dialog start\n0 window open 640x480\n4 full screen\n4 capture away.png\n"
+              "5 focus out\n6 window\n14 capture back.png\n16 window closed\n");
+    EXPECT_NE(dir.read("back.png"), dir.read("away.png"));
+    EXPECT_EQ(dir.read("back.png"), inFocus);
+}
+
 TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
     struct Case {
         std::string script;
@@ -108,6 +124,10 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
         {"2 jump\n", {}, "headless: script line 1: unknown command 'jump'"},
         {"2 end\n", {"--speed", "3"}, "headless: unknown option --speed"},
         {"2 end\n", {"--step", "x"}, "headless: --step takes a number, not 'x'"},
+        {"2 end\n", {"--step", "4294967295"},
+         "headless: a clock step of 4294967295 microseconds is above the runner's limit of "
+         "1000000 (one second an iteration)"},
+        {"step 1000001\n2 end\n", {}, "headless: a clock step of 1000001 microseconds"},
         {"3 press space\n", {}, "headless: the script ends at iteration 3 and the game is still running"},
         {"dialog start\n", {}, "headless: the script ends at iteration 0 and the game is still running"},
     };
