@@ -38,6 +38,30 @@ TEST_F(ModelDumpsTest, BothDumpsOfASmallModelLineForLine) {
     EXPECT_EQ(coll, modelFixture("dump_collPoly.txt"));
 }
 
+// The face and node lines the small model does not show: the other filling types' names, and
+// a node with a list.
+TEST_F(ModelDumpsTest, FaceLinesOfEveryFillingTypeAndNodeListsInTheirOrder) {
+    dir.write("floor.bmp", textureBitmap());
+    struct Case {
+        const char* fixture;
+        const char* from;
+        const char* to;
+        const char* line;
+    } const cases[] = {
+        {"dump.qvd", "0,\t3\n", "1,\t3\n", "FLAT_SHAD (3, 3, 3)\tnorm(1, 0, 0)"},
+        {"dump.qvd", "5,\ttile\n", "3,\ttile\n", "AFFTEX_SHAD\tnorm(1e-005, 1, 0)"},
+        {"dump.qvd", "5,\ttile\n", "4,\ttile\n", "PERSPTEX_SHAD\tnorm(1e-005, 1, 0)"},
+        {"textured.qvd", "", "", "poly(0)\tFrontList(-1)\tBackList(1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string text = modelFixture(c.fixture);
+        ASSERT_EQ(loadText(*c.from ? edited(text, c.from, c.to) : text)->loadFailed, 0);
+        const std::vector<std::string> lines = linesOf(dir.read("bspbaum.txt"));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
+    }
+}
+
 TEST_F(ModelDumpsTest, NodesWithoutPolygonAreListedWithPolygonMinusOne) {
     // "polygon 0" in the file: the root and the root of its front subtree have no polygon.
     ASSERT_EQ(load(modelFixturePath("nodes_without_polygon.qvd"))->loadFailed, 0);
