@@ -37,6 +37,8 @@ void drawChainPolygon(Object3D& m, int polygonIndex) {
 
 void drawSubtree(Object3D& m, int node) {
     const BspNode& n = m.bspNodes[node];
+    // A node without a polygon has no plane to test against: it only groups two subtrees,
+    // drawn front then back from wherever the viewer is; chains it may list are not drawn.
     if (n.polygon == -1) {
         if (n.frontTree != -1) drawSubtree(m, n.frontTree);
         if (n.backTree != -1) drawSubtree(m, n.backTree);
