@@ -46,31 +46,31 @@ void finishTriangle();
 // The part of a walker that changes from row to row. The row loops keep it in locals and step
 // those: the pixel loops' byte stores may alias the global walkers, so stepping the globals would
 // store and load every value again for each row, and each row would wait for the row before it
-// through memory. A segment's set-up is done on the global walker and then copied in.
+// through memory. The steps stay in the global walker, read-only during a segment (reading them
+// again is a load, not a wait), so that the values that do change fit in registers. A segment's
+// set-up is done on the global walker and then copied in.
 struct EdgeRow {
     int rowsLeft;
-    float x, xStep;
-    float uOverZ, uOverZStep;
-    float vOverZ, vOverZStep;
-    float oneOverZ, oneOverZStep;
+    float x;
+    float uOverZ;
+    float vOverZ;
+    float oneOverZ;
 };
 
 inline EdgeRow rowOf(const EdgeWalker& edge) {
-    return EdgeRow{edge.rowsLeft,   edge.x,          edge.xStep,
-                   edge.uOverZ,     edge.uOverZStep, edge.vOverZ,
-                   edge.vOverZStep, edge.oneOverZ,   edge.oneOverZStep};
+    return EdgeRow{edge.rowsLeft, edge.x, edge.uOverZ, edge.vOverZ, edge.oneOverZ};
 }
 
 // One walker one row down. Returns 0 when its side, and with it the triangle, is finished.
 inline int stepEdge(EdgeWalker& edge, EdgeRow& row, bool withTexture) {
     row.rowsLeft -= 1;
     if (row.rowsLeft > 0) {
-        row.x += row.xStep;
+        row.x += edge.xStep;
         if (withTexture) {
-            row.uOverZ += row.uOverZStep;
-            row.vOverZ += row.vOverZStep;
+            row.uOverZ += edge.uOverZStep;
+            row.vOverZ += edge.vOverZStep;
         }
-        row.oneOverZ += row.oneOverZStep;
+        row.oneOverZ += edge.oneOverZStep;
         return 1;
     }
     if (nextSegment(edge) == 0) return 0;
