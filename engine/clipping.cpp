@@ -109,3 +109,15 @@ void Object3D::clipPolygon(Polygon* in, int* inGenerated, Polygon* out, int* out
     out->vertexCount = count;
     out->faceId = in->faceId;
 }
+
+FrustumSide frustumSide(const Object3D& m, const Polygon& polygon) {
+    if (polygon.vertexCount > WORK_POLYGON_CAPACITY) return FrustumSide::CROSSING;
+    for (int plane = NEAR_PLANE; plane <= BOTTOM_PLANE; ++plane) {
+        int inside = 0;
+        for (int k = 0; k < polygon.vertexCount; ++k)
+            if (insidePlane(m.cameraPoints[polygon.vertexIndices[k]], plane)) ++inside;
+        if (inside == 0 && polygon.vertexCount > 0) return FrustumSide::OUTSIDE;
+        if (inside != polygon.vertexCount) return FrustumSide::CROSSING;
+    }
+    return FrustumSide::INSIDE;
+}
