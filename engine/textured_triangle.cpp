@@ -20,20 +20,20 @@ constexpr int RUN_LENGTH = 16;
 // of the integer part are looked up), so it is done on unsigned values.
 inline std::uint32_t fixedPoint(float value) { return static_cast<std::uint32_t>(roundToInt(value)); }
 
-// The pixel loops step both texel coordinates in one 64-bit sum: u << 8 in the low half and
-// v << 8 in the high half (each modulo 2^32), so that one addition steps both. The lookup takes
+// The pixel loops step both texel coordinates in one 64-bit sum: v << 8 in the low half and
+// u << 8 in the high half (each modulo 2^32), so that one addition steps both. The lookup takes
 // bits 16 to 23 of u and v, the low byte of their integer parts; shifted up by 8, that byte is the
-// top byte of each half. Shifted sums agree with the unshifted ones modulo 2^24, and carries run
-// only upwards, so every looked-up bit is what the plain sums give; the bits pushed out at the
-// top were never looked at. A carry out of the low half lands in the 8 bits below v's lowest
-// bit, which start as zeros: a run of 16 additions carries at most 16 times, so it never
-// reaches v's own bits, and each run starts afresh from exact values.
+// top byte of each half, so u's is one shift away. Shifted sums agree with the unshifted ones
+// modulo 2^24, and carries run only upwards, so every looked-up bit is what the plain sums give;
+// the bits pushed out at the top were never looked at. A carry out of the low half lands in the
+// 8 bits below u's lowest bit, which start as zeros: a run of 16 additions carries at most 16
+// times, so it never reaches u's own bits, and each run starts afresh from exact values.
 inline std::uint64_t texelSum(std::uint32_t u, std::uint32_t v) {
-    return (static_cast<std::uint64_t>(v << 8) << 32) | (u << 8);
+    return (static_cast<std::uint64_t>(u << 8) << 32) | (v << 8);
 }
 
 inline std::uint8_t texelAt(const std::uint8_t* texels, std::uint64_t uv) {
-    return texels[((uv >> 48) & 0xFF00u) | ((uv >> 24) & 0xFFu)];
+    return texels[((uv >> 16) & 0xFF00u) | (uv >> 56)];
 }
 
 // Arithmetic shift of the 32-bit difference by 4: the floor of (to − from) / 16.
