@@ -58,9 +58,10 @@ struct RowGradients {
 // from depth by dw, left to right. Returns the depth after the run.
 //
 // The two loops are kept apart: the depth is a chain of float additions, each waiting for the
-// one before, while the texel lookups are independent of it, so the processor can work through
-// the texels (and the next run's set-up) while the chain of additions runs. The loops are
-// unrolled, to save the loop counting.
+// one before, and on its own the compiler stores its values four at a time, while the texel
+// lookups, independent of it, go ahead meanwhile; one loop doing both per pixel is markedly
+// slower. Both are unrolled, since counting and branching for 16 pixels costs about as much as
+// the lookups.
 inline float paintRun(std::uint8_t* pixels, float* depths, std::uint32_t u,
                       std::uint32_t v, std::uint32_t su, std::uint32_t sv, float depth, float dw,
                       const std::uint8_t* texels) {
