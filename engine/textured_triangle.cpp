@@ -80,7 +80,11 @@ inline float paintRun(std::uint8_t* pixels, float* depths, std::uint32_t u,
     return depth;
 }
 
-void paintStretch(int y, int s, int e, const RowGradients& g, const std::uint8_t* texels) {
+// Painted inline in the row loop (see drawTexturedTriangle), as most stretches are short: a
+// call for each would save and restore registers and pass the gradients through memory.
+__attribute__((always_inline)) inline void paintStretch(int y, int s, int e,
+                                                        const RowGradients& g,
+                                                        const std::uint8_t* texels) {
     // Everything the pixel loops read is a local: their byte stores may alias any object, so a
     // value read through a pointer or reference (the gradients, the frameBuffer and zBuffer
     // globals) would otherwise be loaded again for every pixel.
@@ -175,9 +179,11 @@ void drawTexturedTriangle(const ScreenVertex* top, const ScreenVertex* mid,
         if (width > 0 && firstFreeSpan[y] != -1) {
             // The gradients take three divisions; a row whose columns are all taken already
             // needs none, so they are worked out with the first free stretch.
+            // The stretch painter is forced inline here, through the span walk's call, for the
+            // reason given at paintStretch.
             RowGradients g;
             bool haveGradients = false;
-            claimSpans(y, xl, xr, [&](int s, int e) {
+            claimSpans(y, xl, xr, [&](int s, int e) __attribute__((always_inline)) {
                 if (!haveGradients) {
                     const float w = static_cast<float>(width);
                     g.xl = xl;
