@@ -48,6 +48,10 @@ fi
 # The viewpoints that both binaries know, in the order the new one lists them.
 list() { "$1" --world "$world" --benchmark_list_tests 2>/dev/null || true; }
 views=$(comm -12 <(list "$before" | sort) <(list "$after" | sort))
+if [ -z "$views" ]; then
+    echo "No viewpoint that both benchmarks draw (does each accept the world in $world?)" >&2
+    exit 1
+fi
 views=$(list "$after" | grep -Fx "$views")
 
 # One line per timing: binary, viewpoint, real time in ms.
