@@ -138,11 +138,12 @@ __attribute__((always_inline)) inline void paintStretch(int y, int s, int e,
         uEnd = uNext;
         vEnd = vNext;
     }
-    // The last run, 1 to 16 pixels: one plain loop, whose end (it varies from stretch to
-    // stretch) the processor guesses wrong once, where the unrolled loops would cost a wrong
-    // guess each.
+    // The last run, 1 to 16 pixels: one loop, whose end (it varies from stretch to stretch) the
+    // processor guesses wrong once, where the fully unrolled loops would cost a wrong guess each;
+    // unrolled by two, it counts half as often.
     std::uint64_t uv = texelSum(u, v);
     const std::uint64_t step = texelSum(runStep(u, uEnd), runStep(v, vEnd));
+#pragma GCC unroll 2
     for (int i = 0; i < remaining; ++i) {
         pixels[i] = texelAt(texels, uv);
         uv += step;
