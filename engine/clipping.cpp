@@ -112,12 +112,23 @@ void Object3D::clipPolygon(Polygon* in, int* inGenerated, Polygon* out, int* out
 
 FrustumSide frustumSide(const Object3D& m, const Polygon& polygon) {
     if (polygon.vertexCount > WORK_POLYGON_CAPACITY) return FrustumSide::CROSSING;
-    for (int plane = NEAR_PLANE; plane <= BOTTOM_PLANE; ++plane) {
-        int inside = 0;
-        for (int k = 0; k < polygon.vertexCount; ++k)
-            if (insidePlane(m.cameraPoints[polygon.vertexIndices[k]], plane)) ++inside;
-        if (inside == 0 && polygon.vertexCount > 0) return FrustumSide::OUTSIDE;
-        if (inside != polygon.vertexCount) return FrustumSide::CROSSING;
+    // For each plane, whether every corner is inside it and whether every corner is outside it,
+    // as bit masks (bit p for plane p), gathered corner by corner.
+    constexpr unsigned allPlanes = (1u << (BOTTOM_PLANE + 1)) - 1;
+    unsigned everyInside = allPlanes;
+    unsigned everyOutside = allPlanes;
+    for (int k = 0; k < polygon.vertexCount; ++k) {
+        const Vec3& p = m.cameraPoints[polygon.vertexIndices[k]];
+        unsigned inside = 0;
+        for (int plane = NEAR_PLANE; plane <= BOTTOM_PLANE; ++plane)
+            if (insidePlane(p, plane)) inside |= 1u << plane;
+        everyInside &= inside;
+        everyOutside &= ~inside;
     }
-    return FrustumSide::INSIDE;
+    if (everyInside == allPlanes) return FrustumSide::INSIDE;
+    // The first plane that some corner is outside of.
+    unsigned first = 1;
+    while ((everyInside & first) != 0) first <<= 1;
+    return polygon.vertexCount > 0 && (everyOutside & first) != 0 ? FrustumSide::OUTSIDE
+                                                                 : FrustumSide::CROSSING;
 }
