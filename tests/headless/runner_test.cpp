@@ -76,6 +76,29 @@ TEST_F(Runner, SameScriptStepAndSeedGiveTheSameFrames) {
     EXPECT_EQ(first, second);
 }
 
+// Each capture is the frame of its own iteration: the pictures change where the script leaves
+// the intro and while it runs forward, and stay the same while nothing moves, across Alt+Enter
+// too.
+TEST_F(Runner, FramesChangeWhereTheScriptMovesAndOnlyThere) {
+    const GameRun result = run(
+        "2 capture intro.png\n3 press space\n4 capture still1.png\n6 capture still2.png\n"
+        "7 hold up 9\n7 capture run1.png\n8 capture run2.png\n11 capture stopped.png\n"
+        "12 altenter\n13 capture switched.png\n14 press esc\n",
+        {"--step", "20000", "--seed", "7"});
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    const std::string intro = dir.read("intro.png"), still1 = dir.read("still1.png"),
+                      still2 = dir.read("still2.png"), run1 = dir.read("run1.png"),
+                      run2 = dir.read("run2.png"), stopped = dir.read("stopped.png"),
+                      switched = dir.read("switched.png");
+    ASSERT_GT(intro.size(), 100u);
+    EXPECT_NE(intro, still1);
+    EXPECT_EQ(still1, still2);
+    EXPECT_NE(still2, run1);
+    EXPECT_NE(run1, run2);
+    EXPECT_NE(run2, stopped);
+    EXPECT_EQ(stopped, switched);
+}
+
 // Away from full screen the frames stop; Alt+Enter back to a window brings them back even
 // without the focus, so the frames after it show the world as it moves on.
 TEST_F(Runner, BackToAWindowWhileAwayDrawsTheWorldAgain) {

@@ -211,6 +211,13 @@ TEST_F(FrameDrawing, ARunningJumpTakesOneStepAFrameWhateverTheScreen) {
     savedViewerMatrix = viewer.orientation;
     drawFrame();
     EXPECT_EQ(jumpStep, 7);
+    // The step comes before the drawing: the frame shows the view from where it took the
+    // viewer, tilted, as a frame without a jump from there does.
+    const std::vector<std::uint8_t> stepped(dc->surface, dc->surface + 640 * 480);
+    jumpStep = -1;
+    drawFrame();
+    EXPECT_TRUE(std::equal(stepped.begin(), stepped.end(), dc->surface));
+    jumpStep = 7;
     // Enter at a terminal mid-jump: the jump goes on behind the quiz page to its end.
     gameMode = MODE_QUIZ;
     for (int frame = 0; frame < 7; ++frame) drawFrame();
