@@ -4,8 +4,8 @@
 // faster renderer that draws differently fails instead of looking good.
 //
 // Viewpoints: a synthetic scene built in code, and the city and both houses read from a folder
-// of game files (the build's game folder next to the executable, or --world DIR). The world's
-// hashes are checked while the world is the one they were recorded with.
+// of game files (the build's game folder next to the executable, or --world DIR). A world other
+// than the one whose fingerprint and hashes are recorded in world_scene.cpp is an error.
 //
 //   orvan_bench                          every viewpoint, Google Benchmark's usual timing
 //   orvan_bench --world DIR              the game's scenes from DIR
@@ -138,26 +138,26 @@ int main(int argc, char** argv) {
                      worldGiven ? "" : "; only the synthetic scene is drawn");
         if (worldGiven) return 1;
     }
-    const bool worldAsRecorded = world.loaded && world.fingerprint == recordedWorldFingerprint;
-    if (world.loaded && !worldAsRecorded && !printHashes) {
+    // Frame hashes recorded with another world would fail or, worse, be skipped: a world that is
+    // not the recorded one is an error until someone has looked at its frames and recorded them.
+    if (world.loaded && world.fingerprint != recordedWorldFingerprint && !printHashes) {
         std::fprintf(stderr,
-                     "orvan_bench: the world in %s is not the one its frame hashes were recorded "
-                     "with; its frames are drawn but not checked (record them from "
-                     "--print-hashes)\n",
-                     worldFolder.c_str());
+                     "orvan_bench: the world in %s has fingerprint 0x%016llx, not the recorded "
+                     "0x%016llx, so its frames cannot be checked. Look at its frames "
+                     "(orvan_bench --write-frames), then record the values that "
+                     "orvan_bench --print-hashes gives in bench/world_scene.cpp "
+                     "(recordedWorldFingerprint and the hashes of worldViewpoints)\n",
+                     worldFolder.c_str(), world.fingerprint, recordedWorldFingerprint);
+        return 1;
     }
 
     std::vector<Shot> shots;
-    std::vector<bool> checked;
-    for (int i = 0; i < syntheticViewpointCount; ++i) {
+    for (int i = 0; i < syntheticViewpointCount; ++i)
         shots.push_back(Shot{&syntheticViewpoints[i], synthetic.model.get()});
-        checked.push_back(true);
-    }
     if (world.loaded) {
         for (int i = 0; i < worldViewpointCount; ++i) {
             shots.push_back(Shot{&worldViewpoints[i].view,
                                  world.models[static_cast<std::size_t>(worldViewpoints[i].scene)].get()});
-            checked.push_back(worldAsRecorded);
         }
         if (printHashes) std::printf("world fingerprint 0x%016llxull\n", world.fingerprint);
     }
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         }
         if (printHashes) {
             std::printf("%s 0x%016llxull\n", v.name, h);
-        } else if (checked[i] && h != v.frameHash) {
+        } else if (h != v.frameHash) {
             std::fprintf(stderr, "orvan_bench: the frame of %s has hash 0x%016llx, not 0x%016llx\n",
                          v.name, h, v.frameHash);
             ++wrong;

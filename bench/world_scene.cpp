@@ -40,8 +40,8 @@ WorldScene::WorldScene(const std::string& folder) : fingerprint(1469598103934665
 const WorldViewpoint worldViewpoints[] = {
     {{"city_start", Vec3(100, 30, -100), 0, 0, 0x556c896bda20cd0bull}, 0},
     {{"city_street", Vec3(300, 80, -400), 200, -15, 0x481a86d9b233f3b6ull}, 0},
-    {{"house1_hall", Vec3(225, 30, -150), 180, 0, 0x673b107695598c17ull}, 1},
-    {{"house2_hall", Vec3(255, 30, -150), 180, 0, 0xaa35476328bd89b1ull}, 2},
+    {{"house1_hall", Vec3(225, 30, -150), 180, 0, 0xc25c25688705ec85ull}, 1},
+    {{"house2_hall", Vec3(255, 30, -150), 180, 0, 0x4332acc3dc8eac33ull}, 2},
 };
 const int worldViewpointCount = sizeof(worldViewpoints) / sizeof(worldViewpoints[0]);
-const unsigned long long recordedWorldFingerprint = 0x082823af7f80fd75ull;
+const unsigned long long recordedWorldFingerprint = 0x7aecf318193be5b6ull;

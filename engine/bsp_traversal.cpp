@@ -22,6 +22,15 @@ void drawChainPolygon(Object3D& m, int polygonIndex) {
         }
     }
     m.generatedCount = 0;
+    // Most polygons lie wholly inside the frustum or wholly outside one of its planes; those are
+    // told by their corners at once instead of being copied through the six clip stages.
+    const FrustumSide side = frustumSide(m, polygon);
+    if (side == FrustumSide::OUTSIDE) return;
+    if (side == FrustumSide::INSIDE) {
+        static int noGeneratedCorners[WORK_POLYGON_CAPACITY] = {};
+        m.drawPolygon(&polygon, noGeneratedCorners);
+        return;
+    }
     Polygon* a = m.workPolygonA;
     Polygon* b = m.workPolygonB;
     int* fa = m.generatedFlagsA;
@@ -37,6 +46,8 @@ void drawChainPolygon(Object3D& m, int polygonIndex) {
 
 void drawSubtree(Object3D& m, int node) {
     const BspNode& n = m.bspNodes[node];
+    // A node without a polygon has no plane to test against: it only groups two subtrees,
+    // drawn front then back from wherever the viewer is; chains it may list are not drawn.
     if (n.polygon == -1) {
         if (n.frontTree != -1) drawSubtree(m, n.frontTree);
         if (n.backTree != -1) drawSubtree(m, n.backTree);

@@ -36,18 +36,6 @@ inline Vec3 along(const Vec3& a, const Vec3& b, float t) {
 
 }  // namespace
 
-bool insidePlane(const Vec3& p, int plane) {
-    switch (plane) {
-        case NEAR_PLANE: return p.z > NEAR_DISTANCE;
-        case FAR_PLANE: return p.z < FAR_DISTANCE;
-        case RIGHT_PLANE: return p.x < p.z;
-        case LEFT_PLANE: return -p.x < p.z;
-        case TOP_PLANE: return -p.y < p.z;
-        case BOTTOM_PLANE: return p.y < p.z;
-        default: return false;
-    }
-}
-
 void clipEdge(const Vec3* a, const TexCoord* ta, const Vec3* b, const TexCoord* tb, int plane,
               Vec3* out) {
     float t = 0.0f;
@@ -120,4 +108,27 @@ void Object3D::clipPolygon(Polygon* in, int* inGenerated, Polygon* out, int* out
     }
     out->vertexCount = count;
     out->faceId = in->faceId;
+}
+
+FrustumSide frustumSide(const Object3D& m, const Polygon& polygon) {
+    if (polygon.vertexCount > WORK_POLYGON_CAPACITY) return FrustumSide::CROSSING;
+    // For each plane, whether every corner is inside it and whether every corner is outside it,
+    // as bit masks (bit p for plane p), gathered corner by corner.
+    constexpr unsigned allPlanes = (1u << (BOTTOM_PLANE + 1)) - 1;
+    unsigned everyInside = allPlanes;
+    unsigned everyOutside = allPlanes;
+    for (int k = 0; k < polygon.vertexCount; ++k) {
+        const Vec3& p = m.cameraPoints[polygon.vertexIndices[k]];
+        unsigned inside = 0;
+        for (int plane = NEAR_PLANE; plane <= BOTTOM_PLANE; ++plane)
+            if (insidePlane(p, plane)) inside |= 1u << plane;
+        everyInside &= inside;
+        everyOutside &= ~inside;
+    }
+    if (everyInside == allPlanes) return FrustumSide::INSIDE;
+    // The first plane that some corner is outside of.
+    unsigned first = 1;
+    while ((everyInside & first) != 0) first <<= 1;
+    return polygon.vertexCount > 0 && (everyOutside & first) != 0 ? FrustumSide::OUTSIDE
+                                                                 : FrustumSide::CROSSING;
 }

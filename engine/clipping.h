@@ -16,6 +16,9 @@
 #include "engine/tex_coord.h"
 #include "engine/vec3.h"
 
+struct Object3D;
+struct Polygon;
+
 constexpr int NEAR_PLANE = 0;
 constexpr int FAR_PLANE = 1;
 constexpr int RIGHT_PLANE = 2;
@@ -25,8 +28,19 @@ constexpr int BOTTOM_PLANE = 5;
 constexpr float NEAR_DISTANCE = 0.01f;
 constexpr float FAR_DISTANCE = 5000.0f;
 
-// Whether p is inside the plane; false for a plane number outside 0 to 5.
-bool insidePlane(const Vec3& p, int plane);
+// Whether p is inside the plane; false for a plane number outside 0 to 5. Inline, since the
+// clipping asks it for every corner of every drawn polygon at each of the six planes.
+inline bool insidePlane(const Vec3& p, int plane) {
+    switch (plane) {
+        case NEAR_PLANE: return p.z > NEAR_DISTANCE;
+        case FAR_PLANE: return p.z < FAR_DISTANCE;
+        case RIGHT_PLANE: return p.x < p.z;
+        case LEFT_PLANE: return -p.x < p.z;
+        case TOP_PLANE: return -p.y < p.z;
+        case BOTTOM_PLANE: return p.y < p.z;
+        default: return false;
+    }
+}
 
 // The crossing of the edge a→b with the plane into out (which may be neither a nor b), and its
 // texture coordinate, interpolated by the same fraction, into clipTexCoord's u and v (w is
@@ -38,3 +52,12 @@ void clipEdge(const Vec3* a, const TexCoord* ta, const Vec3* b, const TexCoord* 
 // plane when it was outside), 0 drops it: also when a is outside, however much of the segment
 // lies inside, and for a plane number outside 0 to 5.
 int clipSegment(Vec3* a, Vec3* b, int plane);
+
+// Where a model polygon lies against the frustum, by its corners in the model's cameraPoints:
+// INSIDE when every corner is inside every plane, so that the six clip stages would pass it on
+// unchanged; OUTSIDE when, at the first plane that any corner is outside, every corner is, so
+// that the stages up to that plane pass it unchanged and that stage leaves no corners; CROSSING
+// otherwise, when only the clip stages can tell. A polygon of more corners than a work polygon
+// holds is CROSSING (the clip stages drop it).
+enum class FrustumSide { INSIDE, OUTSIDE, CROSSING };
+FrustumSide frustumSide(const Object3D& m, const Polygon& polygon);

@@ -27,23 +27,6 @@ int setUpSegment(EdgeWalker& edge) {
     return rows;
 }
 
-// One walker one row down. Returns 0 when its side, and with it the triangle, is finished.
-int stepEdge(EdgeWalker& edge, int (*nextSegment)(), bool withTexture) {
-    edge.rowsLeft -= 1;
-    if (edge.rowsLeft > 0) {
-        edge.x += edge.xStep;
-        if (withTexture) {
-            edge.uOverZ += edge.uOverZStep;
-            edge.vOverZ += edge.vOverZStep;
-        }
-        edge.oneOverZ += edge.oneOverZStep;
-        return 1;
-    }
-    edge.segment -= 1;
-    if (edge.segment == 0) return 0;
-    return nextSegment() != 0 ? 1 : 0;
-}
-
 }  // namespace
 
 int nextLeftEdge() { return setUpSegment(leftEdge); }
@@ -78,11 +61,10 @@ int startTriangle(const ScreenVertex* top, const ScreenVertex* mid, const Screen
     return 1;
 }
 
-int endRow(bool withTexture) {
-    if (stepEdge(leftEdge, nextLeftEdge, withTexture) == 0 ||
-        stepEdge(rightEdge, nextRightEdge, withTexture) == 0) {
-        MGL_unlockSurface();
-        return 0;
-    }
-    return 1;
+int nextSegment(EdgeWalker& edge) {
+    edge.segment -= 1;
+    if (edge.segment == 0) return 0;
+    return setUpSegment(edge) != 0 ? 1 : 0;
 }
+
+void finishTriangle() { MGL_unlockSurface(); }

@@ -36,7 +36,54 @@ int nextRightEdge();
 // otherwise locks the surface and returns 1.
 int startTriangle(const ScreenVertex* top, const ScreenVertex* mid, const ScreenVertex* bot);
 
+// The walker's next segment, once its current one has no rows left: 0 when the side, and with it
+// the triangle, is finished (no segment left, or the next one has no height).
+int nextSegment(EdgeWalker& edge);
+
+// Unlocks the surface at the end of a triangle.
+void finishTriangle();
+
+// The part of a walker that changes from row to row. The row loops keep it in locals and step
+// those: the pixel loops' byte stores may alias the global walkers, so stepping the globals would
+// store and load every value again for each row, and each row would wait for the row before it
+// through memory. The steps stay in the global walker, read-only during a segment (reading them
+// again is a load, not a wait), so that the values that do change fit in registers. A segment's
+// set-up is done on the global walker and then copied in.
+struct EdgeRow {
+    int rowsLeft;
+    float x;
+    float uOverZ;
+    float vOverZ;
+    float oneOverZ;
+};
+
+inline EdgeRow rowOf(const EdgeWalker& edge) {
+    return EdgeRow{edge.rowsLeft, edge.x, edge.uOverZ, edge.vOverZ, edge.oneOverZ};
+}
+
+// One walker one row down. Returns 0 when its side, and with it the triangle, is finished.
+inline int stepEdge(EdgeWalker& edge, EdgeRow& row, bool withTexture) {
+    row.rowsLeft -= 1;
+    if (row.rowsLeft > 0) {
+        row.x += edge.xStep;
+        if (withTexture) {
+            row.uOverZ += edge.uOverZStep;
+            row.vOverZ += edge.vOverZStep;
+        }
+        row.oneOverZ += edge.oneOverZStep;
+        return 1;
+    }
+    if (nextSegment(edge) == 0) return 0;
+    row = rowOf(edge);
+    return 1;
+}
+
 // End of a row: both walkers move one row down (with the texture terms when withTexture is
-// set; the flat rasteriser needs only x and 1/z). Returns 1 while rows remain; when the
-// triangle is finished it unlocks the surface and returns 0.
-int endRow(bool withTexture);
+// set; the flat rasteriser needs only x and 1/z). Returns 1 while rows remain and 0 when the
+// triangle is finished; the rasteriser then paints what it still holds and calls
+// finishTriangle.
+inline int endRow(EdgeRow& left, EdgeRow& right, bool withTexture) {
+    return stepEdge(leftEdge, left, withTexture) != 0 && stepEdge(rightEdge, right, withTexture) != 0
+               ? 1
+               : 0;
+}

@@ -139,11 +139,11 @@ bool readBspLine(const char* line, int k, int nodeCount, int polygonCount, BspNo
         number != k + 1) {
         return false;
     }
-    // A file number counts from 1; 0 stands for none, except for the node's polygon.
-    auto readIndex = [&](int& field, int limit, bool noneAllowed) {
+    // A file number counts from 1; 0 stands for none (a node without a polygon, or no link).
+    auto readIndex = [&](int& field, int limit) {
         long n = 0;
         if (!s.readToken(separators, token, TOKEN_SIZE) || !intFromToken(token, n)) return false;
-        if (n < (noneAllowed ? 0 : 1) || n > limit) return false;
+        if (n < 0 || n > limit) return false;
         field = static_cast<int>(n - 1);
         return true;
     };
@@ -160,15 +160,15 @@ bool readBspLine(const char* line, int k, int nodeCount, int polygonCount, BspNo
         if (!s.ok()) return true;  // no entry left
         bool read = false;
         if (std::strcmp(token, "polygon") == 0) {
-            read = readIndex(node.polygon, polygonCount, false);
+            read = readIndex(node.polygon, polygonCount);
         } else if (std::strcmp(token, "frontlist") == 0) {
-            read = readIndex(node.frontList, nodeCount, true);
+            read = readIndex(node.frontList, nodeCount);
         } else if (std::strcmp(token, "backlist") == 0) {
-            read = readIndex(node.backList, nodeCount, true);
+            read = readIndex(node.backList, nodeCount);
         } else if (std::strcmp(token, "fronttree") == 0) {
-            read = readIndex(node.frontTree, nodeCount, true);
+            read = readIndex(node.frontTree, nodeCount);
         } else if (std::strcmp(token, "backtree") == 0) {
-            read = readIndex(node.backTree, nodeCount, true);
+            read = readIndex(node.backTree, nodeCount);
         } else if (std::strcmp(token, "plane") == 0) {
             float* const values[4] = {&node.planeNormal.x, &node.planeNormal.y,
                                       &node.planeNormal.z, &node.planeDistance};
@@ -201,8 +201,9 @@ bool Object3D::bspTreeIsDrawable() const {
     }
     if (numberOfBspNodes == 0) return true;
     // Walk the tree from node 0 as drawing does: a tree node with a polygon leads into its front
-    // and back chains, whose nodes must have polygons; every node is reached at most once, so
-    // drawing ends.
+    // and back chains, whose nodes must have polygons; a tree node without one only leads into
+    // its subtrees, and any chains it lists are never drawn, so they are not looked at. Every
+    // node is reached at most once, so drawing ends.
     std::vector<char> reached(static_cast<std::size_t>(numberOfBspNodes), 0);
     auto reach = [&](int node) {
         if (reached[static_cast<std::size_t>(node)]) return false;

@@ -15,10 +15,13 @@ Vec3 viewerInObject;
 TexCoord clipTexCoord;
 
 void fillAngleTables() {
-    const double pi = 3.1415926535;
+    // One degree in radians, formed once and then multiplied by i; in double precision, and
+    // only the result is stored as a float.
+    const double degree = 3.1415926535 / 180.0;
     for (int i = 0; i < 360; ++i) {
-        cosTable[i] = static_cast<float>(std::cos(i * pi / 180.0));
-        sinTable[i] = static_cast<float>(std::sin(i * pi / 180.0));
+        const double a = i * degree;
+        cosTable[i] = static_cast<float>(std::cos(a));
+        sinTable[i] = static_cast<float>(std::sin(a));
     }
 }
 

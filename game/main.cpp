@@ -28,7 +28,12 @@ int main(int /*argc*/, char** /*argv*/) {
     frameworkSetActivateCallback(onActivate);
     frameworkSetSuspendCallback(onSuspend);
 
-    if (!frameworkChooseMode(&modeInfo, &windowed)) return 0;
+    if (!frameworkChooseMode(&modeInfo, &windowed)) {
+        // Cancel ends the game at once; a dialog that could not be shown is a failure.
+        const int result = MGL_takeResult();
+        if (result != grOK) MGL_reportFatalError(MGL_resultMessage(result));
+        return 0;
+    }
     if (!frameworkSetMode(&modeInfo, windowed, 2, 1)) {
         MGL_reportFatalError(MGL_resultMessage(MGL_takeResult()));
     }

@@ -129,6 +129,7 @@ int frameworkChooseMode(FrameworkModeInfo* mode, int* windowed) {
         return 0;
     }
     StartDialog dialog(modeList(), *windowed);
+    MGL_takeResult();  // a cancel leaves no result code; only a failure of the dialog does
     if (!backendRunStartDialog(dialog) || dialog.result() != 1) return 0;
     *mode = dialog.chosenMode();
     *windowed = dialog.windowed();
@@ -249,6 +250,13 @@ void frameworkToggleFullScreen() {
         MGL_reportFatalError(MGL_resultMessage(MGL_takeResult()));
     }
     if (modeSwitchedCallback) modeSwitchedCallback(&currentMode, currentWindowed);
+    // In a window the application stays active, with or without the focus: a switch back to
+    // a window while suspended resumes it, once the new back buffer is set up.
+    if (currentWindowed && suspended) {
+        suspended = false;
+        applicationActive = true;
+        if (suspendCallback) suspendCallback(currentDC, 2);
+    }
 }
 
 void frameworkActivate(int active) {

@@ -91,7 +91,8 @@ void frameworkSetActivateCallback(FrameworkActivateCallback callback);
 void frameworkSetSuspendCallback(FrameworkSuspendCallback callback);
 
 // The start dialog. 1 when its start button ended it (mode and *windowed are filled: the first
-// mode of the list and the hidden "Start windowed" box, preset from *windowed); 0 on cancel.
+// mode of the list and the hidden "Start windowed" box, preset from *windowed); 0 on cancel,
+// and 0 with a result code when the dialog cannot be shown (MGL_takeResult tells them apart).
 // The start button does nothing while the mode list is empty.
 int frameworkChooseMode(FrameworkModeInfo* mode, int* windowed);
 // Opens the game window (always as a window first; full screen when windowed is 0) and a

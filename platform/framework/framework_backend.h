@@ -13,7 +13,8 @@ class StartDialog;
 
 // Starts the back end; 0 with a result code when it cannot.
 int backendInit(const char* title);
-// Runs the start dialog until dialog.ended(); returns 1 for start, 0 for cancel.
+// Runs the start dialog until dialog.ended(); returns 1 for start, 0 for cancel, and 0 with a
+// result code when its window cannot be made.
 int backendRunStartDialog(StartDialog& dialog);
 // Opens the game window with a client area of width × height (a window first; then full
 // screen when windowed is 0). 0 with a result code when it cannot.
@@ -45,7 +46,8 @@ void frameworkPostKey(std::uint32_t what, int scanCode, int character);
 // Releases every held key (the window lost the focus).
 void frameworkReleaseAllKeys();
 // Alt+Enter or maximise: switches between window and full screen at the same mode, with a new
-// back buffer, then calls the mode-switch callback.
+// back buffer, then calls the mode-switch callback. A switch to a window ends a suspension
+// (the suspend callback with 2), since a window always draws.
 void frameworkToggleFullScreen();
 // The window gained (1) or lost (0) the focus: the activation callback, and in full screen the
 // suspend callback with the application's frames stopped while away.

@@ -23,6 +23,9 @@
 namespace {
 
 constexpr std::uint32_t DEFAULT_CLOCK_STEP = 16667;  // one refresh at 60 Hz
+// Each iteration mixes its step's sound in one piece: a second of it is a small buffer, a step
+// of hours would be hundreds of megabytes and seconds an iteration.
+constexpr std::uint32_t MAX_CLOCK_STEP = 1000000;
 constexpr unsigned int DEFAULT_SEED = 1;
 
 struct Runner {
@@ -73,6 +76,11 @@ void apply(const HeadlessOptions& options) {
     if (!parseScript(options.script, runner().script, error)) fail("script " + error);
     runner().clockStep = options.clockStep.value_or(
         runner().script.clockStep.value_or(DEFAULT_CLOCK_STEP));
+    if (runner().clockStep > MAX_CLOCK_STEP) {
+        fail("a clock step of " + std::to_string(runner().clockStep) +
+             " microseconds is above the runner's limit of " + std::to_string(MAX_CLOCK_STEP) +
+             " (one second an iteration)");
+    }
     gameFixSeed(options.seed.value_or(runner().script.seed.value_or(DEFAULT_SEED)));
     if (!options.logPath.empty()) {
         runner().log = std::fopen(options.logPath.c_str(), "w");

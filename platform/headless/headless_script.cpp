@@ -31,11 +31,19 @@ constexpr NamedKey NAMED_KEYS[] = {
 constexpr const char* LETTER_ROWS[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 constexpr int LETTER_ROW_START[] = {0x10, 0x1e, 0x2c};
 
+// The highest iteration a script may name: a run to it ends in minutes, never in days.
+constexpr long LAST_ITERATION = 100000000;
+
 bool parseNumber(const std::string& word, long& value) {
     if (word.empty()) return false;
     char* end = nullptr;
     value = std::strtol(word.c_str(), &end, 0);
     return end && *end == '\0';
+}
+
+std::string aboveLimit(const std::string& iteration) {
+    return "iteration " + iteration + " is above the runner's limit of " +
+           std::to_string(LAST_ITERATION);
 }
 
 }  // namespace
@@ -103,8 +111,9 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
             }
             continue;
         }
-        if (!parseNumber(words[0], number) || number < 1 || number > 100000000)
+        if (!parseNumber(words[0], number) || number < 1)
             return fail("a line starts with step, seed, dialog or an iteration from 1");
+        if (number > LAST_ITERATION) return fail(aboveLimit(words[0]));
         if (words.size() < 2) return fail("an iteration without a command");
         ScriptAction action;
         action.iteration = static_cast<int>(number);
@@ -126,8 +135,9 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
             action.kind = ScriptAction::Kind::Hold;
             action.scanCode = scanCodeFromName(words[2]);
             if (action.scanCode < 0) return fail("unknown key '" + words[2] + "'");
-            if (through < action.iteration || through > 100000000)
+            if (through < action.iteration)
                 return fail("a key is held through an iteration before it goes down");
+            if (through > LAST_ITERATION) return fail(aboveLimit(words[3]));
             action.heldThrough = static_cast<int>(through);
             script.actions.push_back(action);
         } else if (command == "close") {

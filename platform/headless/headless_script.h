@@ -1,5 +1,5 @@
 // The headless runner's script: what happens in which main-loop iteration. The format is in
-// the README (For developers: the headless runner).
+// docs/headless.md.
 #pragma once
 
 #include <cstdint>

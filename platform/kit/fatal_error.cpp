@@ -1,12 +1,14 @@
 // The fatal-error funnel: every message that ends the game comes through here.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/kit/mgl.h"
 
 namespace {
 MGL_FatalErrorHandler fatalHandler = nullptr;
 MGL_FatalErrorDisplay fatalDisplay = nullptr;
+MGL_FatalErrorText fatalText = nullptr;
 }  // namespace
 
 MGL_FatalErrorHandler MGL_setFatalErrorHandler(MGL_FatalErrorHandler handler) {
@@ -15,18 +17,22 @@ MGL_FatalErrorHandler MGL_setFatalErrorHandler(MGL_FatalErrorHandler handler) {
     return previous;
 }
 
-void MGL_setFatalErrorDisplay(MGL_FatalErrorDisplay display) { fatalDisplay = display; }
+void MGL_setFatalErrorDisplay(MGL_FatalErrorDisplay display, MGL_FatalErrorText toPlayerText) {
+    fatalDisplay = display;
+    fatalText = toPlayerText;
+}
 
 void MGL_reportFatalError(const char* message) {
     if (fatalHandler) fatalHandler(message);
-    std::fprintf(stderr, "MGL Fatal Error!: %s\n", message);
+    // Once only: a failure while the message is shown must not come back here.
+    const MGL_FatalErrorDisplay display = fatalDisplay;
+    const MGL_FatalErrorText toPlayerText = fatalText;
+    fatalDisplay = nullptr;
+    fatalText = nullptr;
+    const std::string text = toPlayerText ? toPlayerText(message) : message;
+    std::fprintf(stderr, "MGL Fatal Error!: %s\n", text.c_str());
     std::fflush(stderr);
-    if (fatalDisplay) {
-        // Once only: a failure while the box is shown must not come back here.
-        MGL_FatalErrorDisplay display = fatalDisplay;
-        fatalDisplay = nullptr;
-        display("MGL Fatal Error!", message);
-    }
+    if (display) display("MGL Fatal Error!", text.c_str());
     // exit, not _exit: the global objects' destructors run, in reverse order of construction.
     std::exit(1);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // One palette entry, in the order blue, green, red, reserved.
 struct MGL_PaletteEntry {
@@ -120,6 +121,7 @@ enum MGL_result {
     grFontNotFound,
     grBitmapNotFound,
     grBadFile,
+    grNoWindow,
     grFailed,
 };
 // Returns the last result code and resets it to grOK.
@@ -140,6 +142,10 @@ void MGL_setResult(int code);
 using MGL_FatalErrorHandler = void (*)(const char* message);
 MGL_FatalErrorHandler MGL_setFatalErrorHandler(MGL_FatalErrorHandler handler);
 
-// Shows the fatal message box and restores the display; installed by a back end that has one.
+// Installed by a back end that shows the player the message. toPlayerText (may be null) turns
+// the game's Windows-1252 text into the charset of the player's box and terminal; the routine
+// writes what it returns on stderr and hands it to display, which shows the box and restores
+// the display.
 using MGL_FatalErrorDisplay = void (*)(const char* title, const char* message);
-void MGL_setFatalErrorDisplay(MGL_FatalErrorDisplay display);
+using MGL_FatalErrorText = std::string (*)(const char* message);
+void MGL_setFatalErrorDisplay(MGL_FatalErrorDisplay display, MGL_FatalErrorText toPlayerText);

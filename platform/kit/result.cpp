@@ -24,6 +24,7 @@ const char* MGL_resultMessage(int code) {
         case grFontNotFound: return "Font file not found";
         case grBitmapNotFound: return "Bitmap file not found";
         case grBadFile: return "File is damaged or of an unknown format";
+        case grNoWindow: return "The window could not be opened";
         case grFailed: return "Operation failed";
         default: return "Unknown error";
     }

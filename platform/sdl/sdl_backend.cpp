@@ -11,6 +11,7 @@
 #include "platform/framework/active_window.h"
 #include "platform/framework/framework_backend.h"
 #include "platform/framework/start_dialog.h"
+#include "platform/sdl/player_text.h"
 #include "platform/sdl/sdl_keys.h"
 #include "resources/start_dialog.h"
 
@@ -115,9 +116,11 @@ void showFatalBox(const char* title, const char* message) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, game.window);
 }
 
-// Installed before any global object is built, so that their fatal messages show a box too.
+// Installed before any global object is built, so that their fatal messages show a box too;
+// the box and standard error get the message in UTF-8.
+void installFatalBox() { MGL_setFatalErrorDisplay(showFatalBox, utf8FromWindows1252); }
 struct FatalBoxInstaller {
-    FatalBoxInstaller() { MGL_setFatalErrorDisplay(showFatalBox); }
+    FatalBoxInstaller() { installFatalBox(); }
 };
 __attribute__((init_priority(101))) FatalBoxInstaller fatalBoxInstaller;
 
@@ -183,7 +186,7 @@ int backendInit(const char* /*title*/) {
         return 0;
     }
     videoStarted = true;
-    MGL_setFatalErrorDisplay(showFatalBox);
+    installFatalBox();
     return 1;
 }
 
@@ -191,7 +194,7 @@ int backendRunStartDialog(StartDialog& dialog) {
     Display window;
     if (!create(window, "Orvan Start", start_dialog::WIDTH, start_dialog::HEIGHT,
                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN)) {
-        MGL_setResult(grFailed);
+        MGL_setResult(grNoWindow);
         return 0;
     }
     SDL_RaiseWindow(window.window);
@@ -222,7 +225,7 @@ int backendRunStartDialog(StartDialog& dialog) {
 
 int backendOpenWindow(const char* title, int width, int height, int windowed) {
     if (!create(game, title, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN)) {
-        MGL_setResult(grFailed);
+        MGL_setResult(grNoWindow);
         return 0;
     }
     fullScreen = false;

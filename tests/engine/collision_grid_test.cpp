@@ -185,6 +185,50 @@ TEST_F(CollisionGridTest, EdgesOnCellBoundaries) {
     EXPECT_EQ(cellAt(g, 1, 2).state[0], INTERSECTED);
     EXPECT_EQ(cellAt(g, 1, 3).state[0], INTERSECTED);
     EXPECT_EQ(cellAt(g, 1, 1).state[0], INSIDE);
+    // The edge on x = 120, the end of column 2, survives there no more than on its start.
+    EXPECT_EQ(cellAt(g, 2, 1).state[0], INSIDE);
+    // Column 3 begins on x = 120. Its corner (120, 40) lies on the square's edge, which counts
+    // as inside, so the cell holds the square as INSIDE, and a probe there takes the square
+    // untested although the point lies beyond it.
+    EXPECT_EQ(cellAt(g, 3, 1).state[0], INSIDE);
+    const Probe beyond = probe(g, 140, 5, 60);
+    EXPECT_EQ(beyond.result, 1);
+    EXPECT_EQ(beyond.floorOffset, -5.0f);
+}
+
+// Edges z = 20 + (x − 20)/4, x + z = 240 and x = 20 + (z − 20)/4, each cutting through cells at
+// a slant. A cell is INSIDE only when no edge part lies in it and its corner is inside.
+TEST_F(CollisionGridTest, StatesOfEveryCellOfASlantedTrianglesBox) {
+    GridModel m(1);
+    const int p = m.add({Vec3(20, 0, 20), Vec3(180, 0, 60), Vec3(60, 0, 180)});
+    CollisionGrid g = m.grid(0.0f, 199.0f, 0.0f, 199.0f, 40);
+    ASSERT_EQ(g.columns, 5);
+    ASSERT_EQ(g.rows, 5);
+    g.addPolygon(m.polygon(p), p);
+    // Row by row along z; I for INSIDE, X for INTERSECTED. Cell (2, 2) meets the edge
+    // x + z = 240 only at its far corner (120, 120): a single point does not count.
+    const char* const states[5] = {"XXXXX", "XIXXX", "XXIXX", "XXXXX", "XXXXX"};
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) {
+            ASSERT_EQ(cellAt(g, c, r).count, 1) << c << "," << r;
+            EXPECT_EQ(cellAt(g, c, r).state[0], states[r][c] == 'I' ? INSIDE : INTERSECTED)
+                << c << "," << r;
+        }
+}
+
+// The edge from (50, 30) to (120, 55) starts inside column 1 and enters row 1 only between
+// x = 78 and 80, the column's end: cell (1, 1) must still hold the floor as INTERSECTED, or a
+// probe there would take the floor beyond that edge.
+TEST_F(CollisionGridTest, EdgeJustCuttingACellsCornerKeepsTheCellIntersected) {
+    GridModel m(1);
+    const int p = m.add({Vec3(50, 0, 30), Vec3(120, 0, 55), Vec3(120, 0, 150), Vec3(0, 0, 150),
+                         Vec3(0, 0, 20)});
+    CollisionGrid g = m.grid(0.0f, 120.0f, 0.0f, 150.0f, 40);
+    g.addPolygon(m.polygon(p), p);
+    ASSERT_EQ(cellAt(g, 1, 1).count, 1);
+    EXPECT_EQ(cellAt(g, 1, 1).state[0], INTERSECTED);
+    EXPECT_EQ(probe(g, 79.5f, 0, 40.2f).result, 0);  // just below the edge, outside the floor
+    EXPECT_EQ(probe(g, 60, 0, 60).result, 1);
 }
 
 TEST_F(CollisionGridTest, FarCellOfATrianglesBoxHoldsItButAProbeThereDoesNotTakeIt) {
@@ -227,9 +271,10 @@ TEST_F(CollisionGridTest, EdgeTestUsesTheClosingEdgeAsReferenceAndAToleranceOnTh
 
 TEST_F(CollisionGridTest, EntriesAreOrderedByFirstVertexHeightWithEqualHeightsFirst) {
     GridModel m(3);
-    const int a = m.add({Vec3(50, 5, 50), Vec3(60, 5, 50), Vec3(55, 5, 60)});
-    const int b = m.add({Vec3(50, 0, 50), Vec3(60, 0, 50), Vec3(55, 0, 60)});
-    const int c = m.add({Vec3(51, 5, 51), Vec3(61, 5, 51), Vec3(56, 5, 61)});
+    // Only the first vertex's height counts: the other corners would order them c, a, b.
+    const int a = m.add({Vec3(50, 5, 50), Vec3(60, 0, 50), Vec3(55, 0, 60)});
+    const int b = m.add({Vec3(50, 0, 50), Vec3(60, 9, 50), Vec3(55, 9, 60)});
+    const int c = m.add({Vec3(51, 5, 51), Vec3(61, -3, 51), Vec3(56, -3, 61)});
     CollisionGrid g = m.grid(0.0f, 100.0f, 0.0f, 100.0f, 40);
     g.addPolygon(m.polygon(a), a);
     g.addPolygon(m.polygon(b), b);
@@ -267,6 +312,34 @@ TEST_F(CollisionGridTest, ProbeReportsTheNearestFloorAndTheLowestCeilingAbove) {
         EXPECT_EQ(r.result, 1) << c.what;
         EXPECT_EQ(r.floorOffset, c.floorOffset) << c.what;
         EXPECT_EQ(r.ceilingDistance, c.ceilingDistance) << c.what;
+    }
+}
+
+// A face classed flat is taken at the height of its first vertex, not from its plane, though
+// its corners rise by one unit along x and its normal tilts to match.
+TEST_F(CollisionGridTest, FlatFacesAreTakenAtTheirFirstVertexHeight) {
+    struct Case {
+        float y;  // the first vertex's height; the far corners lie one higher
+        Vec3 normal;
+        int slopeClass;
+        float floorOffset, ceilingDistance;
+    } const cases[] = {
+        {2, Vec3(-0.025f, 1, 0), FLAT_FLOOR, 2, 1e15f},
+        {20, Vec3(0.025f, -1, 0), FLAT_CEILING, 1e15f, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        GridModel m(1);
+        const int p = m.add({Vec3(0, c.y, 0), Vec3(40, c.y + 1, 0), Vec3(40, c.y + 1, 40),
+                             Vec3(0, c.y, 40)},
+                            c.normal);
+        ASSERT_EQ(m.face(p).slopeClass, c.slopeClass);
+        CollisionGrid g = m.grid(0.0f, 39.0f, 0.0f, 39.0f, 40);
+        g.addPolygon(m.polygon(p), p);
+        const Probe r = probe(g, 30, 0, 20);
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(r.floorOffset, c.floorOffset);
+        EXPECT_EQ(r.ceilingDistance, c.ceilingDistance);
     }
 }
 

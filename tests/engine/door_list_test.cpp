@@ -93,6 +93,11 @@ TEST_F(DoorListTest, TheCountMayBeZeroToTwoThousand) {
     EXPECT_EQ(list_.count, 0);
     load("  +1 doors\n" + door("LAB", "1,2,3", "LAB2", "4,5,6"));
     EXPECT_EQ(list_.count, 1);
+    // Decimal whatever the leading zeros: ten doors, not eight.
+    std::string ten = "010\n";
+    for (int i = 0; i < 10; ++i) ten += door("LAB", "1,2,3", "LAB2", "4,5,6");
+    load(ten);
+    EXPECT_EQ(list_.count, 10);
 }
 
 TEST_F(DoorListTest, ACountOutOfRangeEndsTheGame) {

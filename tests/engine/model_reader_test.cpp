@@ -214,7 +214,6 @@ TEST_F(ModelLayoutTest, RefusesFaultyFiles) {
         {"corner beyond the points", "1,\t2,\t3\n", "1,\t2,\t4\n"},
         {"face of polygon 0", "#faces\n1\n", "#faces\n0\n"},
         {"face of a polygon beyond the count", "#faces\n1\n", "#faces\n2\n"},
-        {"node of polygon 0", "1: polygon 1", "1: polygon 0"},
         {"node of a polygon beyond the count", "1: polygon 1", "1: polygon 2"},
         {"front tree beyond the nodes", "1: polygon 1", "1: polygon 1 fronttree 2"},
         {"negative back list", "1: polygon 1", "1: polygon 1 backlist -1"},
@@ -235,6 +234,13 @@ TEST_F(ModelLayoutTest, RefusesFaultyFiles) {
         {"face normal inf", "0.0,\t1.0,\t0.0\n\n#faceproperties", "0.0,\tinf,\t0.0\n\n#faceproperties"},
         {"point normal beyond float", "!!\n", "1e39,\t0,\t0\n"},
         {"plane beyond float", "plane 0 1 0 0", "plane 0 1 0 -1e300"},
+        // Each count line must begin with its whole keyword.
+        {"points keyword cut short", "#numberOfPoints\n", "#numberOfPoint\n"},
+        {"polygons keyword cut short", "#numberOfPolygons\n", "#numberOfPolygon\n"},
+        {"faces keyword cut short", "#numberOfFaces\n", "#numberOfFace\n"},
+        {"nodes keyword cut short", "#numberOfBspNodes\n", "#numberOfBspNode\n"},
+        {"filling type 6", "1,\t42\n", "6,\t42\n"},
+        {"filling type -1", "1,\t42\n", "-1,\t42\n"},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,11 +251,24 @@ TEST_F(ModelLayoutTest, RefusesFaultyFiles) {
 }
 
 TEST_F(ModelLayoutTest, NodesThatDrawingNeverReachesMayLackPolygons) {
-    // Node 2 has no line, so no polygon; node 1 does not lead to it.
-    const Object3D* m = loadText(edited(modelFixture("triangle.qvd"), "#numberOfBspNodes\n1\n",
-                                        "#numberOfBspNodes\n2\n"));
-    ASSERT_EQ(m->loadFailed, 0);
-    EXPECT_EQ(m->bspNodes[1].polygon, -1);
+    const std::string twoNodes = edited(modelFixture("triangle.qvd"), "#numberOfBspNodes\n1\n",
+                                        "#numberOfBspNodes\n2\n");
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        // Node 2 has no line, so no polygon; node 1 does not lead to it.
+        {"node linked from nowhere", twoNodes},
+        // A tree node without a polygon draws only its subtrees, never the chains it lists.
+        {"chain of a tree node without polygon",
+         edited(twoNodes, "1: polygon 1", "1: polygon 0 frontlist 2 backlist 1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Object3D* m = loadText(c.text);
+        ASSERT_EQ(m->loadFailed, 0);
+        EXPECT_EQ(m->bspNodes[1].polygon, -1);
+    }
 }
 
 TEST_F(ModelLayoutTest, PolygonOfNoFaceLoadsWhenNoNodeDrawsIt) {
@@ -276,6 +295,53 @@ TEST_F(ModelLayoutTest, GridTooLargeOrWithoutCellSizeFailsTheLoad) {
     const std::string base = modelFixture("triangle.qvd");
     expectReleased(*loadText(base, 0));
     expectReleased(*loadText(edited(base, "10.0,\t0.0,\t0.0\n", "1e9,\t0.0,\t0.0\n"), 40));
+    // The grid comes before the listing, so a model whose grid fails leaves no listing.
+    EXPECT_EQ(dir.read("bspbaum.txt"), "");
+}
+
+// Floors and ceilings, level or sloped, enter the grid; walls do not.
+TEST_F(ModelLayoutTest, EveryFloorAndCeilingClassEntersTheGrid) {
+    struct Case {
+        const char* normal;
+        int slopeClass;
+        int entries;
+    } const cases[] = {
+        {"0.0,\t1.0,\t0.0", FLAT_FLOOR, 1},     {"0.6,\t0.8,\t0.0", SLOPED_FLOOR, 1},
+        {"0.0,\t-1.0,\t0.0", FLAT_CEILING, 1},  {"0.6,\t-0.8,\t0.0", SLOPED_CEILING, 1},
+        {"1.0,\t0.0,\t0.0", WALL, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.normal);
+        const Object3D* m = loadText(edited(modelFixture("triangle.qvd"),
+                                            "0.0,\t1.0,\t0.0\n\n#faceprop",
+                                            std::string(c.normal) + "\n\n#faceprop"));
+        ASSERT_EQ(m->loadFailed, 0);
+        EXPECT_EQ(m->faces[0].slopeClass, c.slopeClass);
+        ASSERT_NE(m->collisionGrid, nullptr);
+        EXPECT_EQ(m->collisionGrid->cells[0].count, c.entries);
+    }
+}
+
+// After x and after y exactly two characters are skipped, whatever they are; white space before
+// the next number is allowed and text after z is ignored.
+TEST_F(ModelLayoutTest, PointLinesSkipTwoCharactersAfterXAndAfterY) {
+    struct Case {
+        const char* line;
+        float x, y, z;
+    } const cases[] = {
+        {"10, 20, 30", 10, 20, 30},
+        {"10,\t\t20,\t 30", 10, 20, 30},
+        {"1e1,\t2e1,\t3e1 and a remark", 10, 20, 30},
+        // ",2" and ",3" are skipped: y and z are read from "0,30" and "0".
+        {"10,20,30", 10, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Object3D* m = loadText(edited(modelFixture("triangle.qvd"), "10.0,\t0.0,\t0.0\n",
+                                            std::string(c.line) + "\n"));
+        ASSERT_EQ(m->loadFailed, 0);
+        expectPoint(m->points[1], c.x, c.y, c.z);
+    }
 }
 
 }  // namespace

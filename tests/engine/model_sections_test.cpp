@@ -69,26 +69,53 @@ TEST_F(ModelSectionsTest, UndeclaredTextureLeavesTheFaceWithoutBitmapButWithCoor
 }
 
 TEST_F(ModelSectionsTest, FlatColourIsKeptWhole) {
-    const Object3D* m = loadText(edited(triangle, "1,\t42", "2,\t421"));  // 0x1A5
-    ASSERT_EQ(m->loadFailed, 0);
-    EXPECT_EQ(m->faces[0].colour, 0x1A5);
-    EXPECT_EQ(m->faces[0].fillingType, GOURAUD_SHAD);
-    EXPECT_EQ(m->faces[0].texture, nullptr);
+    struct Case {
+        const char* line;
+        int colour;
+        int fillingType;
+    } const cases[] = {
+        {"2,\t421", 0x1A5, GOURAUD_SHAD},
+        // Exactly two characters follow the type unread: here the comma and the 4.
+        {"0,421", 21, NO_SHAD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Object3D* m = loadText(edited(triangle, "1,\t42", c.line));
+        ASSERT_EQ(m->loadFailed, 0);
+        EXPECT_EQ(m->faces[0].colour, c.colour);
+        EXPECT_EQ(m->faces[0].fillingType, c.fillingType);
+        EXPECT_EQ(m->faces[0].texture, nullptr);
+    }
 }
 
 TEST_F(ModelSectionsTest, PointNormalOfTwoExclamationMarksIsZero) {
-    const Object3D* m = loadText(textured);
-    ASSERT_EQ(m->loadFailed, 0);
-    EXPECT_EQ(m->pointNormals[0].x, 0.0f);
-    EXPECT_EQ(m->pointNormals[0].y, 0.0f);
-    EXPECT_EQ(m->pointNormals[0].z, 0.0f);
+    // Whatever follows the two marks is not read, numbers included.
+    for (const char* line : {"!! none", "!! 1, 2, 3"}) {
+        SCOPED_TRACE(line);
+        const Object3D* m = loadText(edited(textured, "!! none", line));
+        ASSERT_EQ(m->loadFailed, 0);
+        EXPECT_EQ(m->pointNormals[0].x, 0.0f);
+        EXPECT_EQ(m->pointNormals[0].y, 0.0f);
+        EXPECT_EQ(m->pointNormals[0].z, 0.0f);
+    }
+}
+
+TEST_F(ModelSectionsTest, CorrespondenceNumbersAreSeparatedByAnyRunOfCommasAndBlanks) {
+    for (const char* line : {"10, 0, 0", "10 0 0", "10,0,0", " 10 ,, 0 ,0", "\t10,\t0, 0"}) {
+        SCOPED_TRACE(line);
+        const Object3D* m = loadText(edited(textured, "10, 0, 0\n", std::string(line) + "\n"));
+        ASSERT_EQ(m->loadFailed, 0);
+        // P1 = (10, 0, 0) with T1 = (1, 0): the floor's second corner lies one width along u.
+        expectTexCoord(m->polygons[0].texCoords[1], 256, 0);
+        expectTexCoord(m->polygons[0].texCoords[2], 256, 256);
+    }
 }
 
 TEST_F(ModelSectionsTest, BspEntriesInAnyOrderMissingOnesKeepNone) {
-    std::string text = edited(triangle, "#numberOfBspNodes\n1\n", "#numberOfBspNodes\n2\n");
+    std::string text = edited(triangle, "#numberOfBspNodes\n1\n", "#numberOfBspNodes\n3\n");
     text = edited(text, "1: polygon 1 plane 0 1 0 0 boundingbox 0 0 0 10 0 10\n",
                   "1: fronttree 2 polygon 1\n2 boundingbox 1 2 3 4 5 6 polygon 1 plane 0 1 0 9 "
-                  "plane 1 0 0 -2.5\n");
+                  "plane 1 0 0 -2.5 frontlist 3\n3: polygon 1\n");
     const Object3D* m = loadText(text);
     ASSERT_EQ(m->loadFailed, 0);
     const BspNode& root = m->bspNodes[0];
@@ -102,6 +129,8 @@ TEST_F(ModelSectionsTest, BspEntriesInAnyOrderMissingOnesKeepNone) {
     EXPECT_EQ(second.planeDistance, -2.5f);
     EXPECT_EQ(second.boundingBoxMin.z, 3.0f);
     EXPECT_EQ(second.boundingBoxMax.x, 4.0f);
+    EXPECT_EQ(second.frontList, 2);
+    EXPECT_EQ(second.backList, -1);
 }
 
 struct SectionFault {
@@ -126,6 +155,8 @@ TEST_F(ModelSectionsTest, RefusesFaultySections) {
         {"BSP node number wrong", bspLine, "2: polygon 1 backlist 2"},
         {"BSP lines out of order", "2:polygon:2", "3:polygon:2"},
         {"back chain node without polygon", "2:polygon:2", "2:plane 0 -1 0 0"},
+        {"front chain node of polygon 0", "1: polygon 1 backlist 2 plane 0 1 0 0 "
+         "boundingbox 0 0 0 10 0 10\n2:polygon:2", "1: polygon 1 frontlist 2\n2:polygon:0"},
         // The floor's u at this corner is -1e29 texture widths.
         {"texture coordinate beyond range", "10.0,\t0.0,\t0.0\n10.0,\t0.0,\t10.0",
          "-1e30,\t0.0,\t0.0\n10.0,\t0.0,\t10.0"},

@@ -83,6 +83,45 @@ TEST_F(TextureMappingTest, UnitCorrespondencesGiveTheIdentity) {
     for (int i = 0; i < 9; ++i) EXPECT_EQ(got[i], identity[i]) << i;
 }
 
+// With sheared reference points and a skewed or turned texture, the map must still carry each
+// reference point to its own texture coordinate, and a point off the face along the normal to
+// the coordinate of its foot on the face.
+TEST_F(TextureMappingTest, EachCorrespondencePointGetsItsOwnTextureCoordinate) {
+    struct Case {
+        const char* what;
+        Vec3 p0, p1, p2, normal;
+        float t[3][2];  // T0, T1, T2
+    } const cases[] = {
+        {"sheared floor, skewed texture", Vec3(1, 2, 3), Vec3(3, 2, 3), Vec3(2, 3, 3),
+         Vec3(0, 0, 1), {{0.25f, 0.5f}, {1.25f, 1.0f}, {0.25f, 1.5f}}},
+        {"wall, texture turned and skewed", Vec3(5, 0, 0), Vec3(5, 0, 4), Vec3(5, 2, 1),
+         Vec3(1, 0, 0), {{0.0f, 0.0f}, {0.0f, 1.0f}, {-0.5f, 0.25f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Face faces[1];
+        faces[0].fillingType = AFFTEX_SHAD;
+        faces[0].setNormal(c.normal);
+        Vec3 corr[6] = {c.p0, c.p1, c.p2, Vec3(c.t[0][0], c.t[0][1], 0),
+                        Vec3(c.t[1][0], c.t[1][1], 0), Vec3(c.t[2][0], c.t[2][1], 0)};
+        faces[0].setTextureMapping(corr);
+        const Vec3 offFace(c.p1.x + 3 * c.normal.x, c.p1.y + 3 * c.normal.y,
+                           c.p1.z + 3 * c.normal.z);
+        const Vec3 points[] = {c.p0, c.p1, c.p2, offFace};
+        const int expectedOf[] = {0, 1, 2, 1};
+        Polygon p;
+        const int corners[] = {0, 1, 2, 3};
+        p.setVertices(4, corners);
+        p.faceId = 0;
+        float minU = 0, minV = 0;
+        p.computeTextureCoordinates(points, faces, minU, minV);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(p.texCoords[k].u, c.t[expectedOf[k]][0], 1e-5f) << "corner " << k;
+            EXPECT_NEAR(p.texCoords[k].v, c.t[expectedOf[k]][1], 1e-5f) << "corner " << k;
+        }
+    }
+}
+
 TEST_F(TextureMappingTest, CornersFollowThePlaneAndScaleToTexels) {
     struct Case {
         float u0, v0;
@@ -129,11 +168,12 @@ TEST_F(TextureMappingTest, RunningMinimaAreOnlyLowered) {
 TEST_F(TextureMappingTest, ModelPasses) {
     struct Case {
         const char* what;
-        std::vector<float> us;  // u of the textured corners, v 0.25 each
+        std::vector<float> us;  // u of the textured corners, each with the v below
         bool withUntextured;    // one more corner on an untextured face
         std::vector<float> texUs;
         float texV;             // v of every textured corner at the end
         float untexturedU, untexturedV;  // the untextured corner at the end
+        float v = 0.25f;
     } const cases[] = {
         {"tiny values snap to 0", {0.00005f, -0.00005f, 0.5f}, true, {0, 0, 128}, 64, 0, 0},
         {"exactly -0.0001 moves nothing", {-0.0001f, 0.5f}, true, {0, 128}, 64, 0, 0},
@@ -144,12 +184,15 @@ TEST_F(TextureMappingTest, ModelPasses) {
         {"smallest u -1.0: u grows by 2, v by 1",
          {-1.0f, 0.0f}, true, {256, 512}, 320, 512, 256},
         {"smallest u -2.5: u grows by 3", {-2.5f}, false, {128}, 320, 0, 0},
+        {"a tiny v snaps to 0 as well", {0.5f}, true, {128}, 0, 0, 0, -0.00005f},
+        // v alone below 0 moves both axes too, v by 1 − trunc(−1.5) = 2 and u by 1.
+        {"smallest v -1.5, no u below 0", {0.5f, 0.0f}, true, {384, 256}, 128, 256, 512, -1.5f},
     };
     for (const Case& c : cases) {
         MappedModel m;
         m.faces = {unitFace(0, 0), unitFace(0, 0, GOURAUD_SHAD)};
         for (float u : c.us) {
-            m.points.push_back(Vec3(u, 0.25f, 3));
+            m.points.push_back(Vec3(u, c.v, 3));
             m.faceOfPoint.push_back(0);
         }
         if (c.withUntextured) {

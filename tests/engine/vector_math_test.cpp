@@ -96,16 +96,20 @@ TEST_F(VectorMath, TurnKeepsTheTilt) {
     yawed.yaw(37);
     EXPECT_TRUE(sameBits(turned, yawed)) << "pitch 0 must be exactly a yaw";
 
-    Mat3 tilted = baseMatrix;
-    tilted.pitch(30);
-    Mat3 viaTurn = tilted;
-    turnOrientation(viaTurn, 25, 30);
-    Mat3 viaSteps = tilted;
-    viaSteps.pitch(-30).yaw(25).pitch(30);
-    expectNear(viaTurn, viaSteps, 1e-5f);
+    // A view tilted down (negative pitch) turns about the same vertical axis as one tilted up.
+    for (int pitch : {30, -30}) {
+        SCOPED_TRACE(pitch);
+        Mat3 tilted = baseMatrix;
+        tilted.pitch(pitch);
+        Mat3 viaTurn = tilted;
+        turnOrientation(viaTurn, 25, pitch);
+        Mat3 viaSteps = tilted;
+        viaSteps.pitch(-pitch).yaw(25).pitch(pitch);
+        expectNear(viaTurn, viaSteps, 1e-5f);
 
-    turnOrientation(viaTurn, -25, 30);
-    expectNear(viaTurn, tilted, 1e-5f);
+        turnOrientation(viaTurn, -25, pitch);
+        expectNear(viaTurn, tilted, 1e-5f);
+    }
 }
 
 TEST_F(VectorMath, ProductsAndVectors) {
@@ -130,8 +134,12 @@ TEST_F(VectorMath, ProductsAndVectors) {
     Vec3 w = v;
     w.rotate(a, w);
     EXPECT_EQ(w.x, r.x);
+    // A·v, the column form, like rotate. Its z happens to equal the row form's (21), so x and y
+    // tell the two apart.
     Vec3 col = a * v;
-    EXPECT_EQ(col.z, r.z);
+    EXPECT_EQ(col.x, 6.0f);
+    EXPECT_EQ(col.y, 12.0f);
+    EXPECT_EQ(col.z, 21.0f);
     // *= is the row vector times the matrix.
     Vec3 row = v;
     row *= a;
@@ -172,8 +180,12 @@ TEST_F(VectorMath, NearlySingularMatricesStopTheGame) {
         float determinant;
         bool fatal;
     };
-    const Case cases[] = {{0.0f, true},     {0.00005f, true}, {-0.00005f, true},
-                          {0.0001f, true},  {0.0002f, false}, {-0.0002f, false}};
+    // The limit is the double 0.0001: the float 0.0001f lies just inside it, the next float
+    // above it just outside.
+    const float justOutside = std::nextafter(0.0001f, 1.0f);
+    const Case cases[] = {{0.0f, true},          {0.00005f, true},       {-0.00005f, true},
+                          {0.0001f, true},       {-0.0001f, true},       {justOutside, false},
+                          {-justOutside, false}, {0.0002f, false},       {-0.0002f, false}};
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.determinant);
         const Mat3 m(tc.determinant, 0, 0, 0, 1, 0, 0, 0, 1);

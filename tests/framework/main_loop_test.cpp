@@ -85,15 +85,17 @@ TEST_F(MainLoop, HeldKeyGivesOneKeyDownAndIsSeenHeldInEachIteration) {
 }
 
 TEST_F(MainLoop, InactiveApplicationKeepsItsLoopCallbackButGetsNoFrames) {
-    // Away from full screen the application is suspended; in a window it keeps drawing.
-    start("1 altenter\n2 focus out\n4 focus in\n5 focus out\n5 altenter\n6 end\n");
+    // Away from full screen the application is suspended; in a window it keeps drawing, so
+    // Alt+Enter back to a window while still away resumes it.
+    start("1 altenter\n2 focus out\n4 focus in\n5 focus out\n5 altenter\n6 focus in\n7 end\n");
     frameworkRunMainLoop();
     EXPECT_EQ(calls, (Calls{"switched 0", "loop", "frame",
                             "activate 0", "suspend 1", "loop",
                             "loop",
                             "activate 1", "suspend 2", "loop", "frame",
-                            "activate 0", "suspend 1", "switched 1", "loop",
-                            "loop"}));
+                            "activate 0", "suspend 1", "switched 1", "suspend 2", "loop", "frame",
+                            "activate 1", "loop", "frame",
+                            "loop", "frame"}));
 }
 
 TEST_F(MainLoop, LosingTheFocusReleasesHeldKeys) {

@@ -76,6 +76,45 @@ TEST_F(Runner, SameScriptStepAndSeedGiveTheSameFrames) {
     EXPECT_EQ(first, second);
 }
 
+// Each capture is the frame of its own iteration: the pictures change where the script leaves
+// the intro and while it runs forward, and stay the same while nothing moves, across Alt+Enter
+// too.
+TEST_F(Runner, FramesChangeWhereTheScriptMovesAndOnlyThere) {
+    const GameRun result = run(
+        "2 capture intro.png\n3 press space\n4 capture still1.png\n6 capture still2.png\n"
+        "7 hold up 9\n7 capture run1.png\n8 capture run2.png\n11 capture stopped.png\n"
+        "12 altenter\n13 capture switched.png\n14 press esc\n",
+        {"--step", "20000", "--seed", "7"});
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    const std::string intro = dir.read("intro.png"), still1 = dir.read("still1.png"),
+                      still2 = dir.read("still2.png"), run1 = dir.read("run1.png"),
+                      run2 = dir.read("run2.png"), stopped = dir.read("stopped.png"),
+                      switched = dir.read("switched.png");
+    ASSERT_GT(intro.size(), 100u);
+    EXPECT_NE(intro, still1);
+    EXPECT_EQ(still1, still2);
+    EXPECT_NE(still2, run1);
+    EXPECT_NE(run1, run2);
+    EXPECT_NE(run2, stopped);
+    EXPECT_EQ(stopped, switched);
+}
+
+// Away from full screen the frames stop; Alt+Enter back to a window brings them back even
+// without the focus, so the frames after it show the world as it moves on.
+TEST_F(Runner, BackToAWindowWhileAwayDrawsTheWorldAgain) {
+    const std::string start = "2 press space\n4 altenter\n4 capture away.png\n";
+    const std::string later = "6 altenter\n7 hold left 12\n14 capture back.png\n16 press esc\n";
+    ASSERT_EQ(run(start + later).exitCode, 0);
+    const std::string inFocus = dir.read("back.png");
+    const GameRun result = run(start + "5 focus out\n" + later);
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(windowLines(result.log),
+              "0 dialog start\n0 window open 640x480\n4 full screen\n4 capture away.png\n"
+              "5 focus out\n6 window\n14 capture back.png\n16 window closed\n");
+    EXPECT_NE(dir.read("back.png"), dir.read("away.png"));
+    EXPECT_EQ(dir.read("back.png"), inFocus);
+}
+
 TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
     struct Case {
         std::string script;
@@ -85,6 +124,10 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
         {"2 jump\n", {}, "headless: script line 1: unknown command 'jump'"},
         {"2 end\n", {"--speed", "3"}, "headless: unknown option --speed"},
         {"2 end\n", {"--step", "x"}, "headless: --step takes a number, not 'x'"},
+        {"2 end\n", {"--step", "4294967295"},
+         "headless: a clock step of 4294967295 microseconds is above the runner's limit of "
+         "1000000 (one second an iteration)"},
+        {"step 1000001\n2 end\n", {}, "headless: a clock step of 1000001 microseconds"},
         {"3 press space\n", {}, "headless: the script ends at iteration 3 and the game is still running"},
         {"dialog start\n", {}, "headless: the script ends at iteration 0 and the game is still running"},
     };

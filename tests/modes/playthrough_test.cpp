@@ -6,12 +6,15 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/kit/mgl.h"
 #include "tests/headless/game_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -63,6 +66,52 @@ Frame readFrame(const std::string& png) {
             frame.pixels.push_back(static_cast<std::uint8_t>(rows[y * stride + 1 + x]));
     }
     return frame;
+}
+
+// A text that a screen over the background bitmap shows: its top-left corner and colour.
+struct ShownText {
+    int x, y;
+    const char* text;
+    int colour;
+};
+
+// Checks that the frame shows each text as the kit draws it in the game folder's font over the
+// background bitmap: within each text's box every pixel is that of the background with the
+// texts drawn on it. A wrong character, a text moved by one pixel or another colour differs.
+void expectTexts(const Frame& frame, const std::filesystem::path& folder,
+                 const std::vector<ShownText>& texts, const std::string& screen) {
+    MGL_font* font = MGL_loadFontFile((folder / "Ncen22b.fnt").c_str());
+    MGL_Bitmap* background = MGL_loadBitmapFile((folder / "zeugnis.bmp").c_str(), 0);
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(background, nullptr);
+    ASSERT_EQ(frame.width, 640);
+    MGL_dc* const previous = MGL_getCurrentDC();
+    MGL_dc* const expected = MGL_createMemoryDC(640, 480);
+    MGL_makeCurrentDC(expected);
+    MGL_selectFont(font);
+    MGL_drawBitmap(expected, 0, 0, background, 0);
+    for (const ShownText& t : texts) {
+        MGL_setDrawColor(t.colour);
+        MGL_drawTextAt(t.x, t.y, t.text);
+    }
+    for (const ShownText& t : texts) {
+        const int right = std::min(640, t.x + MGL_textWidth(t.text));
+        const int bottom = std::min(480, t.y + MGL_textHeight());
+        int wrong = 0, inked = 0;
+        for (int y = t.y; y < bottom; ++y) {
+            for (int x = t.x; x < right; ++x) {
+                const int want = expected->surface[y * expected->bytesPerLine + x];
+                wrong += frame.at(x, y) != want;
+                inked += want == t.colour;
+            }
+        }
+        EXPECT_GT(inked, 0) << screen << ": \"" << t.text << "\"";
+        EXPECT_EQ(wrong, 0) << screen << ": \"" << t.text << "\" at " << t.x << ", " << t.y;
+    }
+    MGL_makeCurrentDC(previous);
+    MGL_destroyDC(expected);
+    MGL_freeBitmap(background);
+    MGL_unloadFont(font);
 }
 
 // One question a subject, answer 1 right, in place of the game's own questions.
@@ -140,7 +189,14 @@ protected:
         EXPECT_EQ(result.exitCode, 0) << result.errors;
         return result;
     }
-    Frame frame(const std::string& name) { return readFrame(dir.read(name)); }
+    // A capture that is missing (the run ended before it) fails the test and reads as a black
+    // frame, so that the checks after it fail rather than read outside the frame.
+    Frame frame(const std::string& name) {
+        const std::string png = dir.read(name);
+        if (!png.empty()) return readFrame(png);
+        ADD_FAILURE() << name << " was not captured";
+        return {640, 480, std::vector<std::uint8_t>(640 * 480, 0)};
+    }
 
     ScopedTempDir dir;
 };
@@ -174,6 +230,28 @@ TEST_F(Playthrough, KeyHelpReportCardAndTheViewFromARobot) {
     EXPECT_NE(help.at(BAR_X, BAR_Y), BAR_COLOUR);
     EXPECT_NE(card.at(BAR_X, BAR_Y), BAR_COLOUR);
     EXPECT_FALSE(help.sameIn(card, 0, 0, 640, 480));
+    // The title, a key and its action in each column, the prompt at the foot.
+    expectTexts(help, dir.path(),
+                {{180, 20, "T A S T E N B E L E G U N G", 109},
+                 {50, 130, "Pfeil oben", 109},
+                 {330, 130, "vorwärts laufen", 109},
+                 {50, 280, "Strg", 109},
+                 {170, 280, "Springen", 109},
+                 {330, 280, "Leertaste", 109},
+                 {450, 280, "Tür öffnen", 109},
+                 {100, 450, "<F1 drücken, um zum Spiel zurückzukehren>", 128}},
+                "key help");
+    // Nothing is passed yet: the card's first and last rows say "nein".
+    expectTexts(card, dir.path(),
+                {{180, 20, "Z E U G N I S Ü B E R S I C H T", 109},
+                 {70, 80, "Prüfungsfach", 109},
+                 {480, 80, "absolviert", 109},
+                 {70, 130, "Mathematik", 109},
+                 {510, 130, "nein", 109},
+                 {70, 250, "Einführung in das Programmieren", 109},
+                 {510, 250, "nein", 109},
+                 {100, 450, "<F2 drücken, um zum Spiel zurückzukehren>", 128}},
+                "report card");
     EXPECT_EQ(back.at(BAR_X, BAR_Y), BAR_COLOUR);
     EXPECT_EQ(robot.at(BAR_X, BAR_Y), BAR_COLOUR);
     EXPECT_FALSE(robot.sameIn(own, 0, 40, 640, 480));
@@ -202,12 +280,31 @@ TEST_F(Playthrough, ARightAnswerAtTheMathTerminalMarksMathematicsDone) {
 
 TEST_F(Playthrough, EscOnTheQuizPageEndsTheGame) {
     Script script;
-    walkToMathTerminal(script.press("space")).press("enter").press("digit2");
+    walkToMathTerminal(script.press("space"));
+    script.press("enter").capture("asked.png");
+    const int answeredAt = script.next();
+    script.press("digit2").capture("answered.png");
     const int end = script.next();
     script.press("esc");
     const GameRun result = run(script.text());
     EXPECT_NE(result.log.find(std::to_string(end) + " window closed"), std::string::npos)
         << result.log;
+    // 2 was answered on the page, wrongly. (Enter's gong is not in the log: the gong of the
+    // start still plays, and a sound that plays is not started again.)
+    const std::vector<int> answered = soundsPlayed(result.log, answeredAt);
+    EXPECT_TRUE(contains(answered, 1) || contains(answered, 2)) << result.log;
+    // The question with its answers below it, then the reply to the wrong answer.
+    const std::vector<ShownText> page = {
+        {50, 100, "Which?", 109},
+        {50, 170, "2)", 109},
+        {90, 170, "that", 109},
+        {100, 450, "<Enter drücken, um zum Spiel zurückzukehren>", 128}};
+    const Frame asked = frame("asked.png"), wrong = frame("answered.png");
+    EXPECT_NE(asked.at(BAR_X, BAR_Y), BAR_COLOUR);
+    expectTexts(asked, dir.path(), page, "quiz page");
+    std::vector<ShownText> replied = page;
+    replied.push_back({50, 260, "No.", 109});
+    expectTexts(wrong, dir.path(), replied, "quiz page after 2");
 }
 
 TEST_F(Playthrough, WrongAnswersUseUpTheEnergyAndTheGameOverScreenEndsIt) {

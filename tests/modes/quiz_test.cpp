@@ -7,8 +7,13 @@
 #include "game/frame_drawing.h"
 #include "game/key_handler.h"
 #include "game/question_catalogue.h"
-#include "tests/headless/tiny_font.h"
+#include "platform/framework/framework_backend.h"
+#include "platform/framework/interval_timer.h"
+#include "platform/headless/headless_runner.h"
 #include "tests/modes/modes_fixture.h"
+#include "tests/quiz/quiz_fixtures.h"
+#include "tests/support/code_font.h"
+#include "tests/support/lent_logo.h"
 
 namespace {
 
@@ -20,6 +25,9 @@ void press(int scanCode) {
 }
 
 using Sounds = std::vector<std::string>;
+
+// The foot of every quiz page.
+const ScreenText PROMPT{128, 100, 450, "<Enter drücken, um zum Spiel zurückzukehren>"};
 
 // One question per subject, answer 2 right; no "#ALGODAT1" questions when empty is set.
 std::string questionsFile(bool lastEmpty = false) {
@@ -47,6 +55,18 @@ protected:
         dir.write("secret.qvd", "A secret.\n");
         atTerminal(TERMINAL_MATH);
     }
+    void TearDown() override {
+        if (codeFont) MGL_unloadFont(codeFont);
+        GameFrame::TearDown();
+    }
+
+    // Draws the following frames in the code font, so that their texts read back.
+    void useCodeFont() {
+        dir.write("code.fnt", codeFontFile());
+        codeFont = MGL_loadFontFile("code.fnt");
+        ASSERT_NE(codeFont, nullptr);
+        ASSERT_EQ(MGL_selectFont(codeFont), 1);
+    }
 
     void atTerminal(int terminal) {
         gameMode = MODE_WORLD;
@@ -65,6 +85,8 @@ protected:
     }
 
     static SubjectQuestions& subject(int s) { return questionCatalogue.subjects[s]; }
+
+    MGL_font* codeFont = nullptr;
 };
 
 TEST_F(Quiz, ARightAnswerMarksTheSubjectDoneAndGivesTheTerminalItsAnsweredLook) {
@@ -81,6 +103,8 @@ TEST_F(Quiz, ARightAnswerMarksTheSubjectDoneAndGivesTheTerminalItsAnsweredLook) 
     EXPECT_EQ(subject(0).attempt, 1);
     press(ENTER);  // no answer yet
     EXPECT_EQ(gameMode, MODE_QUIZ);
+    press(DIGIT3 + 1);  // 4 is no answer
+    EXPECT_EQ(chosenAnswer, -1);
 
     press(DIGIT2);
     EXPECT_EQ(chosenAnswer, 2);
@@ -180,25 +204,30 @@ TEST_F(Quiz, TheTerminalOfASubjectDoneShowsOnlyItsMessageAndEnterLeaves) {
 }
 
 TEST_F(Quiz, TheDoneMessagesStartWhereEachSubjectPutsThem) {
-    dir.write("font.fnt", tinyFontFile());
-    MGL_font* font = MGL_loadFontFile("font.fnt");
-    ASSERT_NE(font, nullptr);
-    ASSERT_EQ(MGL_selectFont(font), 1);
-    const int starts[] = {80, 50, 50, 150, 80};
+    ASSERT_NO_FATAL_FAILURE(useCodeFont());
+    const ScreenText messages[] = {
+        {109, 80, 200, "Der Teilbereich MATHEMATIK ist bereits erledigt!"},
+        {109, 50, 200, "Der Teilbereich ELEKTROTECHNIK ist bereits erledigt!"},
+        {109, 50, 200, "Der Teilbereich MATHEMATISCHE LOGIK ist bereits erledigt!"},
+        {109, 150, 200, "Der Teilbereich EPROG ist bereits erledigt!"},
+        {109, 80, 200, "Der Teilbereich ALGODAT 1 ist bereits erledigt!"},
+    };
     for (int s = 0; s < 5; ++s) {
         subject(s).done = 1;
         currentSubject = s;
         gameMode = MODE_QUIZ;
         drawFrame();
-        int left = 640;
-        for (int y = 200; y < 206; ++y)
-            for (int x = 0; x < 640; ++x)
-                if (pixel(x, y) == 109) left = std::min(left, x);
-        EXPECT_EQ(left, starts[s]) << s;
-        EXPECT_EQ(pixel(100, 450), 128) << s;  // the prompt
+        EXPECT_EQ(readTexts(dc), (std::vector<ScreenText>{messages[s], PROMPT})) << s;
     }
-    MGL_selectFont(nullptr);
-    MGL_unloadFont(font);
+}
+
+TEST_F(Quiz, TheQuestionOfASubjectNotDoneStandsFromTheTopLeftOfThePage) {
+    ASSERT_NO_FATAL_FAILURE(useCodeFont());
+    drawFrame();
+    const std::vector<ScreenText> texts = readTexts(dc);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), (ScreenText{109, 50, 100, "Question 0?"}));
+    EXPECT_EQ(texts.back(), PROMPT);
 }
 
 TEST_F(Quiz, ASubjectWithoutQuestionsShowsOnlyThePromptAndEnterLeaves) {
@@ -214,8 +243,65 @@ TEST_F(Quiz, ASubjectWithoutQuestionsShowsOnlyThePromptAndEnterLeaves) {
     EXPECT_EQ(health, 100);
 }
 
+TEST_F(Quiz, TheQuizAnimationRunsAtEveryVisitAndItsTimerStopsWithThePage) {
+    // 16 ms a loop iteration: the 100 ms frame delay passes on the seventh frame of a visit.
+    HeadlessOptions options;
+    options.clockStep = 16000;
+    headlessConfigure(options);
+    calibrateTimer();
+    TestRing ask(14, 10);
+    subject(0).questions[0].askFrame = ask.node(0);
+    auto showFrames = [](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            drawFrame();
+            backendEndIteration();
+        }
+    };
+
+    atTerminal(TERMINAL_MATH);
+    showFrames(8);
+    EXPECT_EQ(subject(0).questions[0].askFrame, ask.node(1)) << "first visit";
+    press(DIGIT1);
+    press(ENTER);
+    ASSERT_EQ(gameMode, MODE_WORLD);
+    // Left, the page's stopwatch stands still while the world runs.
+    const std::uint32_t stopped = elapsedMicroseconds();
+    for (int i = 0; i < 10; ++i) backendEndIteration();
+    EXPECT_EQ(elapsedMicroseconds(), stopped);
+
+    // The next visit starts it afresh, and the animation goes on from where it stopped.
+    atTerminal(TERMINAL_MATH);
+    showFrames(8);
+    EXPECT_EQ(subject(0).questions[0].askFrame, ask.node(2)) << "second visit";
+    subject(0).questions[0].askFrame = nullptr;
+}
+
+TEST_F(Quiz, BothSoundsOfARightAndOfAWrongAnswerComeUp) {
+    const struct {
+        int digit;
+        Sounds first, second;
+    } cases[] = {{DIGIT2, {"play 3"}, {"play 4"}}, {DIGIT1, {"play 1"}, {"play 2"}}};
+    for (const auto& c : cases) {
+        bool heardFirst = false, heardSecond = false;
+        for (int i = 0; i < 40 && !(heardFirst && heardSecond); ++i) {
+            questionCatalogue.readFile("questions.qvd");
+            atTerminal(TERMINAL_MATH);
+            drawFrame();
+            sounds();
+            press(c.digit);
+            const Sounds played = sounds();
+            heardFirst = heardFirst || played == c.first;
+            heardSecond = heardSecond || played == c.second;
+            press(ENTER);
+        }
+        EXPECT_TRUE(heardFirst && heardSecond) << c.digit;
+    }
+}
+
 TEST_F(Quiz, TheLastSubjectDoneOpensTheEnding) {
+    LentLogo logo;
     for (int s = 1; s < 5; ++s) subject(s).done = 1;
+    health = 15;  // low, but the ending has only its applause
     drawFrame();
     press(DIGIT2);
     sounds();
@@ -224,6 +310,7 @@ TEST_F(Quiz, TheLastSubjectDoneOpensTheEnding) {
     EXPECT_EQ(sounds(), Sounds{"play 0"});
     EXPECT_EQ(dc->color, 109);
     EXPECT_TRUE(extroScroller.file && extroScroller.file->isOpen());
+    EXPECT_EQ(extroScroller.currentFrame, logo.first());
 }
 
 TEST_F(Quiz, TheSecretScreenGivesTheFirstOpenSubjectInItsOwnOrder) {

@@ -26,14 +26,14 @@ class DrawTextLines : public testing::TestWithParam<LinesCase> {};
 TEST_P(DrawTextLines, DrawsEachPiece20PixelsBelowTheLastAndReturnsTheLastY) {
     const LinesCase& c = GetParam();
     ScreenPair screens;
-    ASSERT_NE(screens.font, nullptr) << "the build writes the font into " ORVAN_GAME_DIR;
+    ASSERT_NE(screens.font, nullptr);
     std::vector<Text> texts;
     for (const auto& [y, text] : c.lines) texts.push_back({109, 50, y, text});
     drawTexts(screens.reference, screens.font, texts);
     screens.startDrawing();
     MGL_setDrawColor(109);
     EXPECT_EQ(drawTextLines(c.text.c_str(), 50, 100), c.result);
-    EXPECT_EQ(screens.differingPixels(), 0);
+    EXPECT_EQ(screens.differingPixels(), 0) << screens.drawnTexts();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"OnlyDollars", "$$$", {}, 100},
         LinesCase{"ThreeLines", "a$b$c", {{100, "a"}, {120, "b"}, {140, "c"}}, 140},
         LinesCase{"OnlyThe255FirstCharactersCount", std::string(255, 'x') + "$zu viel",
-                  {{100, std::string(255, 'x')}}, 100}),
+                  {{100, std::string(255, 'x')}}, 100},
+        LinesCase{"The255thCharacterCountsAndThe256thNot", std::string(254, '$') + "ab",
+                  {{100, "a"}}, 100}),
     [](const testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

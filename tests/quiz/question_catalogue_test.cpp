@@ -104,6 +104,18 @@ TEST_F(Catalogue, TheFirstLineBeginningWithTheKeywordCountsWhereverItStands) {
     EXPECT_EQ(record(2, 1).question, "#MATHLOG/1?");
 }
 
+TEST_F(Catalogue, AKeywordCountsOnlyWhenTheLineBeginsWithAllOfIt) {
+    // Above each section a line that begins with all of its keyword but the last character;
+    // the one of "#MATHLOG" after "#MATH", which it begins with.
+    auto decoy = [](const std::string& line) { return line + "\n1\n" + questionRecord("decoy"); };
+    load(decoy("#MAT#") + decoy("#ETE#") + decoy("#EPRO#") + decoy("#ALGODAT#") +
+         questionSection("#MATH", 1) + decoy("#MATHLO#") + sectionsAfterMath());
+    EXPECT_EQ(catalogue.loadFailed, 0);
+    for (int s = 0; s < SUBJECT_COUNT; ++s) {
+        EXPECT_EQ(record(s, 0).question, subjectKeywords[s] + std::string("/0?"));
+    }
+}
+
 struct CountCase {
     const char* name;
     std::string countLine;
@@ -140,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"FiftyOne", "51", 51, -1}, CountCase{"Negative", "-1", 0, -1},
                     CountCase{"BlanksSignAndTrailingText", "  +2 Fragen", 2, 2},
                     CountCase{"NoDigitsIsZero", "viele", 0, 0},
+                    CountCase{"ALeadingZeroIsStillDecimal", "012", 12, 12},
                     CountCase{"TooLargeForLong", "99999999999999999999999", 0, -1}),
     [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
@@ -182,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AnswerLine,
     testing::Values(AnswerCase{"Three", "3", 3}, AnswerCase{"ZeroMeansNoneIsRight", "0", 0},
                     AnswerCase{"Four", "4", -1}, AnswerCase{"Negative", "-1", -1},
-                    AnswerCase{"TrailingText", "2 (zwei)", 2}),
+                    AnswerCase{"TrailingText", "2 (zwei)", 2},
+                    AnswerCase{"OnlyDecimalDigitsCount", "0x3", 0}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Catalogue, AMissingSectionLeavesItAndTheSubjectsAfterItWithoutQuestions) {

@@ -2,38 +2,40 @@
 // of hand-made frames that own nothing.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "game/colours.h"
 #include "game/frame_ring.h"
 #include "platform/kit/mgl.h"
+#include "tests/support/code_font.h"
+#include "tests/support/temp_dir.h"
 
 // One text call as a screen should make it: colour, top-left corner and text.
-struct Text {
-    int color;
-    int x;
-    int y;
-    std::string text;
-};
+using Text = ScreenText;
 
 // Makes dc current with the font and draws the texts into it, as the screen under test should.
 inline void drawTexts(MGL_dc* dc, MGL_font* font, const std::vector<Text>& texts) {
     MGL_makeCurrentDC(dc);
     MGL_selectFont(font);
     for (const Text& t : texts) {
-        MGL_setDrawColor(t.color);
+        MGL_setDrawColor(t.colour);
         MGL_drawTextAt(t.x, t.y, t.text.c_str());
     }
 }
 
-// The game's font and two 640 × 480 surfaces: one for the screen under test and one for a
-// reference drawn from the expected calls, compared pixel for pixel. Check font before use.
+// The code font and two 640 × 480 surfaces: one for the screen under test and one for a
+// reference drawn from the expected calls, compared pixel for pixel. The font gives every
+// character a glyph of its own, blanks included, so a wrong or missing character shows.
 struct ScreenPair {
     ScreenPair()
-        : font(MGL_loadFontFile(ORVAN_GAME_DIR "/Ncen22b.fnt")),
-          drawn(MGL_createMemoryDC(640, 480)),
-          reference(MGL_createMemoryDC(640, 480)) {}
+        : drawn(MGL_createMemoryDC(640, 480)), reference(MGL_createMemoryDC(640, 480)) {
+        dir.write("code.fnt", codeFontFile());
+        font = MGL_loadFontFile("code.fnt");
+    }
     ~ScreenPair() {
         MGL_makeCurrentDC(nullptr);
         MGL_destroyDC(drawn);
@@ -54,8 +56,11 @@ struct ScreenPair {
         for (int i = 0; i < 640 * 480; ++i) count += drawn->surface[i] != reference->surface[i];
         return count;
     }
+    // The texts the surface under test shows, read back, for a failure message.
+    std::string drawnTexts() const { return "drawn: " + testing::PrintToString(readTexts(drawn)); }
 
-    MGL_font* font;
+    ScopedTempDir dir;
+    MGL_font* font = nullptr;
     MGL_dc* drawn;
     MGL_dc* reference;
 };
@@ -82,8 +87,9 @@ inline std::string questionsFile(const std::vector<int>& counts) {
     return s;
 }
 
-// A ring of count frames, each a 2 × 2 bitmap of the colour firstColor + its index, whose
-// nodes the test owns. The FrameRing only lends them: it is emptied before it is destroyed.
+// A ring of count frames, each a 2 × 2 bitmap of the colour firstColor + its index with its
+// bottom-right pixel in the transparent colour, whose nodes the test owns. The FrameRing only
+// lends them: it is emptied before it is destroyed.
 class TestRing {
 public:
     TestRing(int count, int firstColor) : pixels_(static_cast<std::size_t>(count) * 4),
@@ -91,7 +97,8 @@ public:
                                           nodes_(static_cast<std::size_t>(count)) {
         for (int i = 0; i < count; ++i) {
             std::uint8_t* p = &pixels_[static_cast<std::size_t>(i) * 4];
-            for (int k = 0; k < 4; ++k) p[k] = static_cast<std::uint8_t>(firstColor + i);
+            for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(firstColor + i);
+            p[3] = TRANSPARENT_COLOUR;
             bitmaps_[i] = MGL_Bitmap{2, 2, 8, 2, p, nullptr};
             nodes_[i].bitmap = &bitmaps_[i];
             nodes_[i].next = &nodes_[(i + 1) % count];

@@ -2,6 +2,7 @@
 // timing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -25,15 +26,11 @@ const Text PROMPT{128, 100, 450, "<Enter drücken, um zum Spiel zurückzukehren>
 class QuizPage : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(screens.font, nullptr) << "the build writes the font into " ORVAN_GAME_DIR;
+        ASSERT_NE(screens.font, nullptr);
         page = screens.drawn;
         drawDc = page;
         drawContextRef = &drawDc;
-        HeadlessOptions options;
-        options.clockStep = 16000;
-        headlessConfigure(options);
-        calibrateTimer();
-        startTimer();
+        startClock(16000);
 
         q.frameDelay = 100000;
         q.askFrame = ask.node(0);
@@ -49,18 +46,30 @@ protected:
     }
     void TearDown() override { drawContextRef = nullptr; }
 
+    // A headless clock that moves by step microseconds a loop iteration, and the page's timer
+    // started on it.
+    static void startClock(std::uint32_t step) {
+        HeadlessOptions options;
+        options.clockStep = step;
+        headlessConfigure(options);
+        calibrateTimer();
+        startTimer();
+    }
+
     // Runs showQuestion on a cleared page and returns its result.
     int show(int attempt) {
         screens.startDrawing();
         return q.showQuestion(50, 100, attempt);
     }
-    // The page as the expected calls draw it, with the frame colour at (480, 10).
+    // The page as the expected calls draw it, with the frame colour at (480, 10); the frame's
+    // transparent pixel leaves the page as it was.
     void expectPage(const std::vector<Text>& texts, int frameColor) {
         MGL_dc* reference = screens.reference;
         std::memset(reference->surface, 0, 640 * 480);
         for (int y = 10; y < 12; ++y) std::memset(reference->surface + y * 640 + 480, frameColor, 2);
+        reference->surface[11 * 640 + 481] = 0;
         drawTexts(reference, screens.font, texts);
-        EXPECT_EQ(screens.differingPixels(), 0) << "pixels that differ from the expected page";
+        EXPECT_EQ(screens.differingPixels(), 0) << screens.drawnTexts();
         MGL_makeCurrentDC(page);
     }
     std::vector<Text> questionAndAnswers() const {
@@ -89,7 +98,7 @@ TEST_F(QuizPage, BeforeAnAnswerShowsTheQuestionTheAnswersTheAskFrameAndThePrompt
 
 struct AnswerCase {
     const char* name;
-    int answer;
+    std::vector<int> answers;  // given one after the other
     int attempt;
     std::vector<Text> below;  // what stands below the answers
     int frameColor;
@@ -101,7 +110,7 @@ class AnsweredPage : public QuizPage, public testing::WithParamInterface<AnswerC
 
 TEST_P(AnsweredPage, ShowsTheReplyAndOnTheThirdAttemptItsMessage) {
     const AnswerCase& c = GetParam();
-    q.checkAnswer(c.answer);
+    for (int answer : c.answers) q.checkAnswer(answer);
     EXPECT_EQ(show(c.attempt), c.attempt);
     auto texts = questionAndAnswers();
     texts.insert(texts.end(), c.below.begin(), c.below.end());
@@ -112,22 +121,29 @@ TEST_P(AnsweredPage, ShowsTheReplyAndOnTheThirdAttemptItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnsweredPage,
     testing::Values(
-        AnswerCase{"WrongFirstAttempt", 1, 1, {{109, 50, 260, "Leider falsch."}}, 70},
-        AnswerCase{"WrongSecondAttempt", 3, 2, {{109, 50, 260, "Leider falsch."}}, 70},
+        AnswerCase{"WrongFirstAttempt", {1}, 1, {{109, 50, 260, "Leider falsch."}}, 70},
+        AnswerCase{"WrongSecondAttempt", {3}, 2, {{109, 50, 260, "Leider falsch."}}, 70},
         AnswerCase{"WrongThirdAttempt",
-                   3,
+                   {3},
                    3,
                    {{109, 50, 260, "Leider falsch."},
                     {109, 50, 300, "Dies war der dritte erfolglose Antritt!"},
                     {109, 50, 320, "Deine Kraftreserven werden halbiert!"}},
                    70},
-        AnswerCase{"RightFirstAttempt", 2, 1, {{109, 50, 260, "Richtig!"}}, 40},
+        AnswerCase{"RightFirstAttempt", {2}, 1, {{109, 50, 260, "Richtig!"}}, 40},
         AnswerCase{"RightThirdAttempt",
-                   2,
+                   {2},
                    3,
                    {{109, 50, 260, "Richtig!"},
                     {109, 50, 300, "Uff! Gerade noch im 3. Versuch geschafft!"}},
-                   40}),
+                   40},
+        // Both flags set: the wrong-answer animation wins, and each reply stands 60 below the
+        // text before it.
+        AnswerCase{"WrongThenRight",
+                   {1, 2},
+                   1,
+                   {{109, 50, 260, "Leider falsch."}, {109, 50, 320, "Richtig!"}},
+                   70}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(QuizPage, ATwoLineQuestionMovesEverythingBelowItDownBy20) {
@@ -200,11 +216,7 @@ TEST_F(QuizPage, TheAnimationStepsOnceThe100msDelayHasPassedAndAtMostOnceAFrame)
     EXPECT_EQ(shown, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2}));
 
     // 150 ms a frame: one step every frame, never two.
-    HeadlessOptions slow;
-    slow.clockStep = 150000;
-    headlessConfigure(slow);
-    calibrateTimer();
-    startTimer();
+    startClock(150000);
     shown.clear();
     for (int frame = 0; frame < 4; ++frame) {
         backendEndIteration();
@@ -212,14 +224,20 @@ TEST_F(QuizPage, TheAnimationStepsOnceThe100msDelayHasPassedAndAtMostOnceAFrame)
         shown.push_back(static_cast<int>(q.askFrame - ask.node(0)));
     }
     EXPECT_EQ(shown, (std::vector<int>{3, 4, 5, 6}));
+
+    // 20 ms a frame: at exactly 100 ms the delay has not passed yet; the step comes at 120 ms.
+    startClock(20000);
+    shown.clear();
+    for (int frame = 0; frame < 7; ++frame) {
+        show(1);
+        shown.push_back(static_cast<int>(q.askFrame - ask.node(0)));
+        backendEndIteration();
+    }
+    EXPECT_EQ(shown, (std::vector<int>{6, 6, 6, 6, 6, 6, 7}));
 }
 
 TEST_F(QuizPage, EachAnimationKeepsItsFrameAndOnlyTheShownOneMoves) {
-    HeadlessOptions slow;
-    slow.clockStep = 150000;
-    headlessConfigure(slow);
-    calibrateTimer();
-    startTimer();
+    startClock(150000);
     for (int frame = 0; frame < 3; ++frame) {
         backendEndIteration();
         show(1);

@@ -37,7 +37,7 @@ class ReportCard : public testing::TestWithParam<std::vector<int>> {};
 TEST_P(ReportCard, ListsTheSubjectsWithAlgodatAboveEprogAndLeavesColour11) {
     const std::vector<int>& done = GetParam();
     ScreenPair screens;
-    ASSERT_NE(screens.font, nullptr) << "the build writes the font into " ORVAN_GAME_DIR;
+    ASSERT_NE(screens.font, nullptr);
     QuestionCatalogue catalogue(100000, nullptr, nullptr, nullptr);
     for (int s = 0; s < SUBJECT_COUNT; ++s) catalogue.subjects[s].done = done[s];
     screens.startDrawing();
@@ -45,7 +45,7 @@ TEST_P(ReportCard, ListsTheSubjectsWithAlgodatAboveEprogAndLeavesColour11) {
     EXPECT_EQ(screens.drawn->color, 11);
 
     drawTexts(screens.reference, screens.font, expectedCard(done));
-    EXPECT_EQ(screens.differingPixels(), 0);
+    EXPECT_EQ(screens.differingPixels(), 0) << screens.drawnTexts();
 }
 
 INSTANTIATE_TEST_SUITE_P(DoneFlags, ReportCard,

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/texture_bitmap.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -80,6 +82,48 @@ TEST_F(Qvdview, PlacementMovesTheModel) {
     ASSERT_EQ(depth.size(), 640u * 480u);
     EXPECT_EQ(depth[250 * 640 + 330], 0.0f);
     EXPECT_EQ(depth[130 * 640 + 170], 0.05f);  // now around (160, 120) to (320, 240)
+}
+
+// The walls of nodes_without_polygon.qvd, as the depth of row 240 tells them apart: textured
+// faces claim screen columns first come, first served, whatever their depth, so each column
+// shows the first wall drawn there. Both nodes without a polygon draw their front subtree first
+// from wherever the viewer is: A, then B, then C. A side test for either node, against any plane
+// between the two eyes, would draw C before A and B, or B before A, from one of them.
+TEST_F(Qvdview, NodesWithoutPolygonDrawFrontThenBackFromBothSides) {
+    dir.write("tile.bmp", textureBitmap());
+    std::filesystem::copy_file(sourcePath("tests/engine/fixtures/models/nodes_without_polygon.qvd"),
+                               dir.path() / "nodes.qvd");
+    const int columns[] = {200, 250, 300, 340, 380, 420};
+    struct View {
+        const char* name;
+        const char* arguments;
+        float distanceOfA, distanceOfB, distanceOfC, distanceOfD;
+        const char* walls;  // the wall seen at each column, '-' for none
+    };
+    const View views[] = {
+        // From in front, looking along +z: A (left) is nearest, and the order hides truly.
+        {"in front", "--view 1 0 0 0 1 0 0 0 1 --eye 0 0 -100", 100, 110, 120, 90, "-AABC-"},
+        // From behind, looking along -z: C (now left) is nearest, yet A and B cover it.
+        {"behind", "--view -1 0 0 0 1 0 0 0 -1 --eye 0 0 120", 120, 110, 100, 130, "-CBAA-"},
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        const ToolRun run = qvdview(std::string(v.arguments) + " --depth depth.bin nodes.qvd");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::vector<float> depth = readDepth("depth.bin");
+        ASSERT_EQ(depth.size(), 640u * 480u);
+        std::string walls;
+        for (int x : columns) {
+            const float z = depth[240 * 640 + x];
+            char wall = '?';
+            if (z == 0.0f) wall = '-';
+            const float distances[] = {v.distanceOfA, v.distanceOfB, v.distanceOfC, v.distanceOfD};
+            for (int k = 0; k < 4; ++k)
+                if (std::fabs(z * distances[k] - 1.0f) < 1e-4f) wall = static_cast<char>('A' + k);
+            walls += wall;
+        }
+        EXPECT_EQ(walls, v.walls);
+    }
 }
 
 TEST_F(Qvdview, RefusesBadArgumentsAndUnreadableModels) {

@@ -25,6 +25,17 @@ TEST_F(SetUpTables, AngleTablesAndInverseBaseMatrix) {
     // Not exactly 0: the float of the cosine of an inexact quarter turn.
     EXPECT_EQ(cosTable[90], static_cast<float>(std::cos(90 * (3.1415926535 / 180))));
     EXPECT_NE(cosTable[90], 0.0f);
+    EXPECT_EQ(cosTable[60], 0.5f);
+    EXPECT_EQ(sinTable[30], 0.5f);
+    EXPECT_EQ(sinTable[270], -1.0f);
+    // Every entry: the degree's share of the half turn formed first, then times i, in double,
+    // stored as float.
+    const double degree = 3.1415926535 / 180;
+    for (int i = 0; i < 360; ++i) {
+        const double a = i * degree;
+        EXPECT_EQ(cosTable[i], static_cast<float>(std::cos(a))) << i;
+        EXPECT_EQ(sinTable[i], static_cast<float>(std::sin(a))) << i;
+    }
 
     const Mat3& m = inverseBaseMatrix;
     EXPECT_FLOAT_EQ(m.m00, -1.0f);

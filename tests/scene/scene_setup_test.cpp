@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/door.h"
 #include "engine/light_object.h"
@@ -17,9 +21,11 @@
 #include "game/global_objects.h"
 #include "game/globals.h"
 #include "game/scene_setup.h"
+#include "platform/headless/headless_audio.h"
 #include "tests/headless/game_run.h"
 #include "tests/headless/game_window.h"
 #include "tests/scene/fresh_world.h"
+#include "tests/sound/wave_bytes.h"
 #include "tests/support/fatal_error.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,17 +63,38 @@ void expectNear(const Mat3& m, const Mat3& expected) {
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(a[i], b[i], 0.00001f) << "element " << i;
 }
 
+// The count that a model file's header gives after the keyword line.
+int headerCount(const std::filesystem::path& file, const std::string& keyword) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(keyword, 0) == 0 && std::getline(in, line)) return std::stoi(line);
+    }
+    return -1;
+}
+
 TEST_F(SceneSetUp, LoadsTheNineModelsInOrder) {
     setUpScene();
+    const Vec3 origin, city(100, 30, -100), aside(0, 0, -200), gun(8, 30, 0);
     struct Row {
         const char* name;
+        const char* file;
         int sceneId, cellSize;
-        float positionZ;
+        Vec3 position, startPosition, shotOrigin;
     } rows[] = {
-        {"LAB", 0, 40, 0},         {"LAB2", 1, 30, 0},          {"LAB3", 2, 30, 0},
-        {"K2R2D", -1, 20, -200},   {"QUESTION1", -1, 20, -200}, {"QUESTION2", -1, 20, -200},
-        {"HEALTH__BIG", -1, 50, -200}, {"HEALTH__SMALL", -1, 50, -200},
-        {"PLAYER", -1, 20, -200},
+        {"LAB", "city.qvd", 0, 40, origin, city, origin},
+        {"LAB2", "house1.qvd", 1, 30, origin, city, origin},
+        {"LAB3", "house2.qvd", 2, 30, origin, city, origin},
+        {"K2R2D", "r2d2.qvd", -1, 20, aside, origin, gun},
+        {"QUESTION1", "frage.qvd", -1, 20, aside, origin, origin},
+        {"QUESTION2", "hacken.qvd", -1, 20, aside, origin, origin},
+        {"HEALTH__BIG", "health30.qvd", -1, 50, aside, origin, origin},
+        {"HEALTH__SMALL", "health15.qvd", -1, 50, aside, origin, origin},
+        {"PLAYER", "player.qvd", -1, 20, aside, origin, origin},
+    };
+    auto expectVec = [](const Vec3& v, const Vec3& expected, const char* what) {
+        EXPECT_EQ(v.x, expected.x) << what;
+        EXPECT_EQ(v.y, expected.y) << what;
+        EXPECT_EQ(v.z, expected.z) << what;
     };
     ASSERT_EQ(objectStore.objectCount, 9);
     for (int i = 0; i < 9; ++i) {
@@ -78,14 +105,15 @@ TEST_F(SceneSetUp, LoadsTheNineModelsInOrder) {
         EXPECT_EQ(model.sceneId, rows[i].sceneId);
         ASSERT_NE(model.collisionGrid, nullptr);
         EXPECT_EQ(model.collisionGrid->cellSize, rows[i].cellSize);
-        EXPECT_EQ(model.position.z, rows[i].positionZ);
+        expectVec(model.position, rows[i].position, "position");
+        expectVec(model.startPosition, rows[i].startPosition, "start position");
+        expectVec(model.shotOrigin, rows[i].shotOrigin, "shot origin");
         expectNear(model.orientation, IDENTITY_MATRIX);
+        // Read from its own file: the counts its header gives.
+        const std::filesystem::path file = dir.path() / rows[i].file;
+        EXPECT_EQ(model.numberOfPoints, headerCount(file, "#numberOfPoints"));
+        EXPECT_EQ(model.numberOfPolygons, headerCount(file, "#numberOfPolygons"));
     }
-    EXPECT_EQ(objectStore.objects[0]->startPosition.x, 100.0f);
-    EXPECT_EQ(objectStore.objects[0]->startPosition.y, 30.0f);
-    EXPECT_EQ(objectStore.objects[0]->startPosition.z, -100.0f);
-    EXPECT_EQ(objectStore.objects[3]->shotOrigin.x, 8.0f);
-    EXPECT_EQ(objectStore.objects[3]->shotOrigin.y, 30.0f);
     EXPECT_GT(textureManager.count, 0);
     EXPECT_LE(textureManager.count, TEXTURE_LIST_CAPACITY);
 }
@@ -175,6 +203,24 @@ TEST_F(SceneSetUp, PlacementTurnsAddUpAndAreNeverReset) {
 }
 
 TEST_F(SceneSetUp, ViewerSoundsDoorsAndStateAtTheStart) {
+    // The sounds in the order that numbers them; each file gets a sample rate of its own, so
+    // that the buffers made show which file went where.
+    const struct {
+        const char* file;
+        bool loops;
+    } sounds[] = {
+        {"Applause.wav", false}, {"argh.wav", false},     {"flush.wav", false},
+        {"crdchers.wav", false}, {"superb.wav", false},   {"bubble.wav", false},
+        {"spacdoor.wav", false}, {"camera.wav", false},   {"danger.wav", false},
+        {"gong.wav", false},     {"modem.wav", true},     {"termnatd.wav", false},
+        {"slurp.wav", false},    {"aa.wav", false},       {"aagh.wav", false},
+        {"fall.wav", false},     {"fffp.wav", false},
+    };
+    constexpr std::uint32_t FIRST_RATE = 11000;
+    for (std::uint32_t n = 0; n < 17; ++n) {
+        dir.write(sounds[n].file, mono16File(FIRST_RATE + n, {0}));
+    }
+    headlessAudioTakeLog();
     setUpScene();
     ASSERT_NE(cityObject, nullptr);
     EXPECT_EQ(cityObject, objectStore.objects[0]);
@@ -204,6 +250,7 @@ TEST_F(SceneSetUp, ViewerSoundsDoorsAndStateAtTheStart) {
     ASSERT_NE(backgroundBitmap, nullptr);
     EXPECT_EQ(backgroundBitmap->width, 640);
     EXPECT_EQ(backgroundBitmap->height, 480);
+    EXPECT_EQ(backgroundBitmap->pal, nullptr);  // its pixels are the game palette's indices
 
     ASSERT_GT(doorList.count, 0);
     for (int i = 0; i < doorList.count; ++i) {
@@ -213,8 +260,19 @@ TEST_F(SceneSetUp, ViewerSoundsDoorsAndStateAtTheStart) {
 
     ASSERT_EQ(soundManager.soundAvailable, 1);
     ASSERT_EQ(soundManager.count, 17);
-    for (int i = 0; i < 17; ++i) {
-        EXPECT_EQ(soundManager.slots[i]->playFlags, i == 10 ? DSBPLAY_LOOPING : 0u) << i;
+    std::vector<std::uint32_t> rates;
+    for (const std::string& line : headlessAudioTakeLog()) {
+        unsigned buffer = 0, channels = 0, rate = 0;
+        if (std::sscanf(line.c_str(), "create buffer %u: %u ch, %u Hz", &buffer, &channels,
+                        &rate) == 3) {
+            rates.push_back(rate);
+        }
+    }
+    ASSERT_EQ(rates.size(), 17u);
+    for (std::uint32_t n = 0; n < 17; ++n) {
+        SCOPED_TRACE(sounds[n].file);
+        EXPECT_EQ(rates[n], FIRST_RATE + n);
+        EXPECT_EQ(soundManager.slots[n]->playFlags, sounds[n].loops ? DSBPLAY_LOOPING : 0u);
     }
 }
 

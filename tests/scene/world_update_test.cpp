@@ -18,6 +18,7 @@
 #include "platform/framework/framework_backend.h"
 #include "tests/engine/world_fixture.h"
 #include "tests/scene/fresh_world.h"
+#include "tests/support/lent_logo.h"
 #include "tests/support/temp_dir.h"
 #include "tools/common/sound_recorder.h"
 
@@ -26,7 +27,9 @@ namespace {
 constexpr int CTRL = 29, LSHIFT = 42, RSHIFT = 54, UP = 72, DOWN = 80, LEFT = 75, RIGHT = 77,
               DELETE_KEY = 83, PAGE_DOWN = 81;
 
-// Floor 0 for z below 20.5, a block 100 high beyond it; both span x −301 to 301.
+// Floor 0 for z below 20.5, a block 100 high beyond it; both span x −301 to 301. Off to the
+// side, over x 400 to 500: a ledge at 0 for z below 0, a pit 300 deep to z 50, a block 100
+// high beyond.
 constexpr float BLOCK_Z = 20.5f;
 const Vec3 START(0.0f, 30.0f, -100.0f);
 
@@ -50,7 +53,10 @@ Fixture makeFixture(const ScopedTempDir& dir) {
     clearWorld();
     const Vec3 origin;
     dir.write("world.qvd", modelText({floorQuad(-301, 301, -301, BLOCK_Z, 0),
-                                      floorQuad(-301, 301, BLOCK_Z, 301, 100)}));
+                                      floorQuad(-301, 301, BLOCK_Z, 301, 100),
+                                      floorQuad(400, 500, -100, 0, 0),
+                                      floorQuad(400, 500, 0, 50, -300),
+                                      floorQuad(400, 500, 50, 100, 100)}));
     dir.write("box.qvd", modelText({floorQuad(-5, 5, -5, 5, 10)}));
     Fixture made{};
     made.world = objectStore.addObject("WORLD", "world.qvd", &IDENTITY, &origin,
@@ -122,6 +128,8 @@ TEST_F(WorldUpdate, HeldKeysWalkRunTurnOrStartAJump) {
         {"up runs 35", {UP}, Vec3(0, 30, -65), baseMatrix, -1, JUMP_FORWARD},
         {"down runs back 35", {DOWN}, Vec3(0, 30, -135), baseMatrix, -1, JUMP_FORWARD},
         {"up and down run both ways", {UP, DOWN}, START, baseMatrix, -1, JUMP_FORWARD},
+        {"left shift with up and down walks both ways", {LSHIFT, UP, DOWN}, START, baseMatrix,
+         -1, JUMP_FORWARD},
         {"right shift with up runs", {RSHIFT, UP}, Vec3(0, 30, -65), baseMatrix, -1,
          JUMP_FORWARD},
         {"left shift with up walks 8", {LSHIFT, UP}, Vec3(0, 30, -92), baseMatrix, -1,
@@ -144,6 +152,8 @@ TEST_F(WorldUpdate, HeldKeysWalkRunTurnOrStartAJump) {
         {"ctrl alone stops everything", {CTRL}, START, baseMatrix, -1, JUMP_FORWARD},
         {"ctrl stops shift walking", {CTRL, LSHIFT}, START, baseMatrix, -1, JUMP_FORWARD},
         {"ctrl and up jump forward", {CTRL, UP}, START, baseMatrix, 8, JUMP_FORWARD},
+        {"ctrl, up and down jump forward", {CTRL, UP, DOWN}, START, baseMatrix, 8,
+         JUMP_FORWARD},
         {"ctrl, up and left jump forward", {CTRL, UP, LEFT}, START, baseMatrix, 8,
          JUMP_FORWARD},
         {"ctrl and down jump back", {CTRL, DOWN}, START, baseMatrix, 8, JUMP_BACK},
@@ -227,6 +237,7 @@ TEST_F(WorldUpdate, DuringAJumpObjectsMoveButKeysDoNot) {
 
 TEST_F(WorldUpdate, SecretCombinationOpensItsScreenOncePerRun) {
     dir.write("secret.qvd", "Geheim\n");
+    LentLogo logo;
     hold({SECRET_KEY_1, SECRET_KEY_2});
     updateWorld();
     EXPECT_EQ(gameMode, MODE_WORLD);
@@ -239,9 +250,13 @@ TEST_F(WorldUpdate, SecretCombinationOpensItsScreenOncePerRun) {
     EXPECT_EQ(secretUsed, 1);
     EXPECT_EQ(played(), std::vector<int>{4});
     EXPECT_EQ(viewer.position.z, -65.0f);
-    EXPECT_NE(secretScroller.file, nullptr);
+    ASSERT_NE(secretScroller.file, nullptr);
+    EXPECT_TRUE(secretScroller.file->isOpen());
+    EXPECT_EQ(secretScroller.currentFrame, logo.first());
 
+    // The combination is looked at before Ctrl, which stops every other key.
     gameMode = MODE_WORLD;
+    hold({SECRET_KEY_1, SECRET_KEY_2, SECRET_KEY_3, CTRL});
     updateWorld();
     EXPECT_EQ(gameMode, MODE_WORLD);
     EXPECT_EQ(secretUsed, 1);
@@ -295,27 +310,105 @@ TEST_F(WorldUpdate, SideJumpRollsTheView) {
 }
 
 TEST_F(WorldUpdate, JumpIntoABlockEndsAtOnceWhereTheViewerStands) {
-    viewer.position = Vec3(0.0f, 30.0f, 10.0f);
-    hold({CTRL, UP});
-    updateWorld();
-    frameworkReleaseAllKeys();
-    advanceJump();
-    EXPECT_EQ(jumpStep, -1);
-    EXPECT_EQ(viewer.position.x, 0.0f);
-    EXPECT_EQ(viewer.position.y, 30.0f);
-    EXPECT_EQ(viewer.position.z, 10.0f);
-    EXPECT_TRUE(matricesEqual(viewer.orientation, baseMatrix));
+    // A step that the collision response refuses ends the jump; the viewer settles where it
+    // stands by the rules of an ordinary move: onto the floor below, a fall of more than 200
+    // costing energy.
+    struct Case {
+        const char* what;
+        Vec3 start;
+        int frames;  // drawn frames until the jump ends
+        Vec3 end;
+        int health;
+        std::vector<int> sounds;
+    } cases[] = {
+        {"the first step meets the block", Vec3(0, 30, 10), 1, Vec3(0, 30, 10), 100, {}},
+        // Three steps rise over the pit; the fourth meets the block beyond it, 52 above the
+        // feet, and the viewer falls from 72.95 into the pit.
+        {"the fourth step meets the block in the air", Vec3(450, 30, -10), 4,
+         Vec3(450, -270, 45.7898f), 80, {15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        viewer.position = c.start;
+        viewer.orientation = baseMatrix;
+        health = 100;
+        jumpStep = -1;
+        hold({CTRL, UP});
+        updateWorld();
+        frameworkReleaseAllKeys();
+        for (int frame = 1; frame <= c.frames; ++frame) {
+            ASSERT_EQ(jumpStep, 9 - frame);
+            advanceJump();
+        }
+        EXPECT_EQ(jumpStep, -1);
+        EXPECT_FLOAT_EQ(viewer.position.x, c.end.x);
+        EXPECT_NEAR(viewer.position.y, c.end.y, 0.001f);
+        EXPECT_NEAR(viewer.position.z, c.end.z, 0.001f);
+        EXPECT_TRUE(matricesEqual(viewer.orientation, baseMatrix));
+        EXPECT_EQ(health, c.health);
+        EXPECT_EQ(played(), c.sounds);
+    }
 }
 
 TEST_F(WorldUpdate, RefusedLastStepStillSoundsTheLanding) {
-    viewer.position = Vec3(0.0f, 30.0f, -295.0f);  // the back step leaves the floor
+    // 15 above the eye's height over the floor; the back step leaves the world. A refused last
+    // step is not settled: the viewer stays where it was.
+    viewer.position = Vec3(0.0f, 45.0f, -295.0f);
     jumpStep = 0;
     jumpKind = JUMP_BACK;
     savedViewerMatrix = baseMatrix;
     advanceJump();
     EXPECT_EQ(jumpStep, -1);
     EXPECT_EQ(played(), (std::vector<int>{16, 13}));
+    EXPECT_EQ(viewer.position.y, 45.0f);
     EXPECT_EQ(viewer.position.z, -295.0f);
+}
+
+TEST_F(WorldUpdate, EveryJumpTiltsOrRollsTheViewByItsOwnTable) {
+    // From the base matrix, rows (−1, 0, 0), (0, −4/3, 0), (0, 0, 1): a tilt by A turns the
+    // second and third rows' y and z, a roll the first and second rows' x and y. Each frame
+    // shows the entry of the step to come.
+    const struct {
+        const char* what;
+        int arrow;
+        const int* angles;
+        bool tilts;
+    } cases[] = {
+        {"forward", UP, jumpTiltForward, true},
+        {"back", DOWN, jumpTiltBack, true},
+        {"left", LEFT, jumpRollLeft, false},
+        {"right", RIGHT, jumpRollRight, false},
+    };
+    viewer.world = nullptr;  // every step is taken
+    for (const auto& c : cases) {
+        viewer.orientation = baseMatrix;
+        jumpStep = -1;
+        hold({CTRL, c.arrow});
+        updateWorld();
+        frameworkReleaseAllKeys();
+        for (int frame = 1; frame <= 8; ++frame) {
+            advanceJump();
+            SCOPED_TRACE(std::string(c.what) + " frame " + std::to_string(frame));
+            ASSERT_EQ(jumpStep, 8 - frame);
+            float cosA, sinA;
+            angleLookup(c.angles[jumpStep], cosA, sinA);
+            const Mat3& m = viewer.orientation;
+            if (c.tilts) {
+                EXPECT_FLOAT_EQ(m.m12, -aspectRatio * sinA);
+                EXPECT_FLOAT_EQ(m.m21, -sinA);
+                EXPECT_EQ(m.m10, 0.0f);
+                EXPECT_EQ(m.m01, 0.0f);
+            } else {
+                EXPECT_FLOAT_EQ(m.m10, aspectRatio * sinA);
+                EXPECT_FLOAT_EQ(m.m01, -sinA);
+                EXPECT_EQ(m.m12, 0.0f);
+                EXPECT_EQ(m.m21, 0.0f);
+            }
+        }
+        advanceJump();
+        EXPECT_EQ(jumpStep, -1);
+        EXPECT_TRUE(matricesEqual(viewer.orientation, baseMatrix));
+    }
 }
 
 }  // namespace

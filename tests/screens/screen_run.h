@@ -1,5 +1,6 @@
 // Runs a text screen in the framework's main loop on the headless back end, one drawScroller a
 // frame, the clock moving by a fixed step per loop iteration, and keeps what each frame shows.
+// The texts are drawn in the code font, whose glyphs tell every character apart.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,9 +15,9 @@
 #include "platform/framework/framework.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/kit/mgl.h"
-#include "tests/headless/tiny_font.h"
-#include "tools/common/sound_recorder.h"
+#include "tests/support/code_font.h"
 #include "tests/support/temp_dir.h"
+#include "tools/common/sound_recorder.h"
 
 // A text as the screen should show it.
 struct ShownText {
@@ -35,7 +36,7 @@ struct ScreenFrame {
 
 class ScreenRun {
 public:
-    // Opens the framework's 640 × 480 window with the test font (written into dir) selected.
+    // Opens the framework's 640 × 480 window with the code font (written into dir) selected.
     ScreenRun(const ScopedTempDir& dir, int iterations, std::uint32_t clockStep) {
         HeadlessOptions options;
         options.script = std::to_string(iterations) + " end\n";
@@ -44,8 +45,8 @@ public:
         drawContextRef = frameworkInit("Orvan");
         const FrameworkModeInfo mode = {640, 480, 8, MODE_FLAG_8BIT};
         EXPECT_EQ(frameworkSetMode(&mode, 1, 2, 1), 1);
-        dir.write("tiny.fnt", tinyFontFile());
-        font_ = MGL_loadFontFile("tiny.fnt");
+        dir.write("code.fnt", codeFontFile());
+        font_ = MGL_loadFontFile("code.fnt");
         EXPECT_EQ(MGL_selectFont(font_), 1);
         SoundRecorder::instance().takePlayed();
     }
@@ -64,7 +65,8 @@ public:
     int pixel(int x, int y) const { return lastPixels[static_cast<std::size_t>(y) * 640 + x]; }
 
     // Where the last frame differs from the texts drawn on black, in rows from top on (the
-    // logo's rows above are left out): "" when nowhere, else the first pixel that differs.
+    // logo's rows above are left out): "" when nowhere, else the first pixel that differs and
+    // the texts the frame shows.
     std::string differenceFrom(const std::vector<ShownText>& texts, int top) const {
         MGL_dc* previous = MGL_getCurrentDC();
         MGL_dc* expected = MGL_createMemoryDC(640, 480);
@@ -87,6 +89,11 @@ public:
             }
         }
         MGL_destroyDC(expected);
+        if (!difference.empty()) {
+            std::vector<std::uint8_t> pixels = lastPixels;
+            const MGL_dc shown = {pixels.data(), 640, 480, 640, 0, 1, 1, nullptr};
+            difference += "; shown: " + testing::PrintToString(readTexts(&shown));
+        }
         return difference;
     }
 

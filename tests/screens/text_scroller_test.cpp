@@ -8,6 +8,8 @@
 
 #include "game/frame_ring.h"
 #include "game/text_scroller.h"
+#include "platform/framework/framework_backend.h"
+#include "platform/framework/interval_timer.h"
 #include "tests/screens/frame_files.h"
 #include "tests/screens/screen_run.h"
 #include "tools/common/sound_recorder.h"
@@ -58,14 +60,16 @@ struct ScreenOnText {
 };
 
 TEST(TextScroller, FiveLinesWithAFinalBreakStopAfter180StepsAtTheirPlaces) {
-    const std::string text = numberedLines(5, "\n");
+    // The last line runs on under the prompt, which is drawn over it.
+    const char* const fifth = "Zeile 5 reicht bis unter die Aufforderung";
+    const std::string text = numberedLines(4, "\n") + fifth + "\n";
     ScreenOnText s(SCROLLER_INTRO, text.c_str(), 200);
 
     // Six reads, the last one empty: the 180th step, in frame 180, stops the text.
     EXPECT_EQ(s.stopFrame(), 180);
     EXPECT_EQ(s.screen.scrollOffset, 0);
     EXPECT_STREQ(s.screen.lines[0].get(), "");
-    EXPECT_EQ(s.run.differenceFrom({{50, 450, 109, "Zeile 5"},
+    EXPECT_EQ(s.run.differenceFrom({{50, 450, 109, fifth},
                                   {50, 420, 109, "Zeile 4"},
                                   {50, 390, 109, "Zeile 3"},
                                   {50, 360, 109, "Zeile 2"},
@@ -123,6 +127,10 @@ TEST(TextScroller, KeepsTheNewestSeventeenLinesAndClosingFreesThem) {
     EXPECT_STREQ(s.screen.lines[16].get(), "Zeile 5");
     EXPECT_EQ(s.screen.closeScroller(), 1);
     for (const auto& line : s.screen.lines) EXPECT_EQ(line, nullptr);
+    // The interval timer stands still once the screen is closed.
+    const std::uint32_t stopped = elapsedMicroseconds();
+    backendEndIteration();
+    EXPECT_EQ(elapsedMicroseconds(), stopped);
 }
 
 struct EndCase {

@@ -62,6 +62,9 @@ TEST_F(SoundManagerTest, TakesTheBufferFormatFromTheHeaderFields) {
         // No channel at all is read as one.
         {{0, 8000, 1, 8, 3}, true,
          "create buffer 3: 1 ch, 8000 Hz, 8000 bytes/s, block 1, 8 bit, 3 bytes, caps 0xe0"},
+        // 257 channels, both bytes of the field read: above one, so stereo.
+        {{257, 22050, 4, 16, 8}, true,
+         "create buffer 4: 2 ch, 22050 Hz, 88200 bytes/s, block 4, 16 bit, 8 bytes, caps 0xe0"},
     };
     for (const Case& c : cases) {
         folder.write("s.wav", waveFile(c.header, std::string(c.header.dataSize, '\x80'),
@@ -69,7 +72,7 @@ TEST_F(SoundManagerTest, TakesTheBufferFormatFromTheHeaderFields) {
         manager->addSound("s.wav", 0);
         EXPECT_EQ(headlessAudioTakeLog(), Log{c.created});
     }
-    EXPECT_EQ(manager->count, 4);
+    EXPECT_EQ(manager->count, 5);
 }
 
 TEST_F(SoundManagerTest, FillsTheBufferFromByteFortyFour) {
@@ -103,6 +106,8 @@ TEST_F(SoundManagerTest, AFileThatCannotBeLoadedIsFatal) {
         {"block align not channels times bytes", waveFile({2, 22050, 2, 16, 4}, "abcd")},
         {"six channels", waveFile({6, 22050, 12, 16, 12}, std::string(12, 'x'))},
         {"a size no buffer can have", waveFile({1, 22050, 1, 8, 0xFFFFFFF0}, "abcd")},
+        // All four bytes of the size read: 16 MiB and 4 bytes, of which only 65540 are there.
+        {"a size past 16 MiB", waveFile({1, 22050, 1, 8, 0x01000004}, std::string(65540, 'x'))},
     };
     for (const Case& c : cases) {
         folder.write("bad.wav", c.bytes);
@@ -110,11 +115,15 @@ TEST_F(SoundManagerTest, AFileThatCannotBeLoadedIsFatal) {
             << c.what;
         EXPECT_EQ(manager->count, 0) << c.what;
         // A buffer made before the samples failed is gone again.
+        int created = 0, released = 0;
         for (const std::string& line : headlessAudioTakeLog()) {
             EXPECT_EQ(line.rfind("create buffer", 0) == 0 || line.rfind("release buffer", 0) == 0,
                       true)
                 << c.what << ": " << line;
+            created += line.rfind("create buffer", 0) == 0;
+            released += line.rfind("release buffer", 0) == 0;
         }
+        EXPECT_EQ(released, created) << c.what;
     }
     EXPECT_EQ(fatalMessageOf([&] { manager->addSound("missing.wav", 0); }), "Sound not found!");
     EXPECT_EQ(manager->count, 0);
@@ -145,6 +154,13 @@ TEST_F(SoundManagerTest, TheLoopingSoundPlaysUntilStoppedAndResumesWhereItStoppe
     EXPECT_EQ(leftOf(headlessAudioPull(4)), (Samples{3, 1, 2, 3}));
     manager->stopSound(0);  // not playing: nothing to stop
     EXPECT_EQ(headlessAudioTakeLog(), (Log{"play 1 looping", "stop 1", "play 1 looping"}));
+
+    // Only the flag 1 makes a sound loop.
+    manager->stopSound(1);
+    add("two.wav", {7, 8}, 2);
+    manager->playSound(2);
+    EXPECT_EQ(leftOf(headlessAudioPull(3)), (Samples{7, 8, 0}));
+    EXPECT_EQ(headlessAudioTakeLog(), Log{"play 2"});
 }
 
 TEST_F(SoundManagerTest, TwoSoundsAtOnceSumAndClamp) {

@@ -1,6 +1,11 @@
 // The game's display set-up and its framework callbacks.
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "game/display_setup.h"
 #include "game/globals.h"
 #include "platform/framework/framework_backend.h"
@@ -18,7 +23,8 @@ TEST(AcceptMode, OnlyTakes640By480At8Bits) {
     } cases[] = {
         {640, 480, 8, 0, 1},   {640, 480, 8, 1, 1},  {640, 480, 8, -1, 1},
         {640, 480, 16, 0, 0},  {800, 600, 8, 0, 0},  {480, 640, 8, 0, 0},
-        {640, 400, 8, 0, 0},   {640, 480, 32, 8, 0},
+        {640, 400, 8, 0, 0},   {640, 480, 32, 8, 0}, {800, 480, 8, 0, 0},
+        {320, 480, 8, 0, 0},   {640, 600, 8, 0, 0},  {640, 480, 4, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(acceptMode(c.width, c.height, c.bits, c.flags), c.accepted)
@@ -29,10 +35,12 @@ TEST(AcceptMode, OnlyTakes640By480At8Bits) {
 TEST(Callbacks, DoNothingAndSuspendAgrees) {
     EXPECT_EQ(onSuspend(nullptr, 1), 1);
     EXPECT_EQ(onSuspend(nullptr, 2), 1);
-    EXPECT_EQ(driverOptions.useOpenGL, 0);
-    EXPECT_EQ(driverOptions.useWinDirect, 1);
-    EXPECT_EQ(driverOptions.useFullScreenDIB, 1);
-    EXPECT_EQ(driverOptions.modeFlags, 15);
+    // All eight display drivers, no OpenGL of either type, every colour depth until main
+    // narrows it.
+    std::int32_t words[11];
+    std::memcpy(words, &driverOptions, sizeof words);
+    EXPECT_EQ(std::vector<std::int32_t>(words, words + 11),
+              (std::vector<std::int32_t>{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 15}));
 }
 
 // A window of 640 × 480 with the game font loaded, as main leaves it before the display set-up.
@@ -73,7 +81,18 @@ protected:
 };
 
 TEST_F(DisplaySetUp, TakesTheBackBufferColourPenFontAndPalette) {
+    // Whatever rounding and traps were set before: round to nearest, every exception masked.
+    std::fesetround(FE_UPWARD);
+#if defined(__GLIBC__)
+    feenableexcept(FE_DIVBYZERO);
+#endif
     setUpDisplay();
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    std::fesetround(FE_TONEAREST);
+#if defined(__GLIBC__)
+    EXPECT_EQ(fegetexcept(), 0);
+    fedisableexcept(FE_ALL_EXCEPT);
+#endif
     MGL_dc* dc = *drawContextRef;
     EXPECT_EQ(frameBuffer, dc->surface);
     EXPECT_EQ(dc->color, 11);

@@ -7,6 +7,7 @@
 
 #include "platform/framework/active_window.h"
 #include "platform/framework/framework.h"
+#include "platform/sdl/player_text.h"
 #include "platform/sdl/sdl_keys.h"
 #include "tests/window/xvfb.h"
 
@@ -36,6 +37,18 @@ TEST(SdlKeys, MakeCodesWithoutTheExtendedFlag) {
     EXPECT_EQ(keyCharacter(SDLK_RETURN), '\r');
     EXPECT_EQ(keyCharacter(SDLK_KP_ENTER), '\r');
     EXPECT_EQ(keyCharacter(SDLK_UP), 0);
+}
+
+TEST(PlayerText, Windows1252BecomesUtf8) {
+    const std::pair<const char*, const char*> texts[] = {
+        {"", ""},
+        {"Font not found!", "Font not found!"},
+        {"vollst\xE4ndig \xDC\xDF", "vollst\xC3\xA4ndig \xC3\x9C\xC3\x9F"},
+        {"\xA0\xFF", "\xC2\xA0\xC3\xBF"},                 // Latin-1's range: the code points
+        {"\x80\x84\x9F", "\xE2\x82\xAC\xE2\x80\x9E\xC5\xB8"},  // euro, low quotes, Y diaeresis
+        {"\x81\x9D", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // undefined in Windows-1252
+    };
+    for (const auto& [windows, utf8] : texts) EXPECT_EQ(utf8FromWindows1252(windows), utf8) << utf8;
 }
 
 // A game window of the framework on the test's own X server.

@@ -41,9 +41,15 @@ protected:
         root = DefaultRootWindow(display);
         XSelectInput(display, root, SubstructureNotifyMask);
         copyGameFolder(dir.path());
-        game.emplace(std::vector<std::string>{(dir.path() / "orvan").string()}, dir.path(),
-                     std::vector<std::string>{"DISPLAY=" + server.name(), "SDL_VIDEODRIVER=x11",
-                                              "SDL_AUDIODRIVER=dummy"});
+        start();
+    }
+    // Starts the game (or another build of it) in the game folder, as a user would.
+    void start(const std::string& program = "orvan", const std::vector<std::string>& env = {}) {
+        std::vector<std::string> settings = {"DISPLAY=" + server.name(), "SDL_VIDEODRIVER=x11",
+                                             "SDL_AUDIODRIVER=dummy"};
+        settings.insert(settings.end(), env.begin(), env.end());
+        game.emplace(std::vector<std::string>{(dir.path() / program).string()}, dir.path(),
+                     settings);
     }
     void TearDown() override {
         game.reset();
@@ -103,7 +109,10 @@ protected:
         std::vector<std::string> argv = {"/usr/bin/xdotool", "key"};
         std::istringstream names(keys);
         for (std::string name; names >> name;) argv.push_back(name);
-        ChildProcess xdotool(argv, dir.path(), {"DISPLAY=" + server.name()});
+        // In a folder of its own: its output files must not replace the game's.
+        const fs::path folder = dir.path() / "xdotool";
+        fs::create_directory(folder);
+        ChildProcess xdotool(argv, folder, {"DISPLAY=" + server.name()});
         ASSERT_EQ(xdotool.wait(10s), 0) << keys;
     }
 
@@ -192,6 +201,15 @@ protected:
         Window window = 0;
         if (dialog) keyUntil(dialog, "Return", [&] { return (window = findWindow("Orvan", 2s)); });
         return window;
+    }
+
+    // The fatal message's box: shown until the player closes it, then the game ends with 1.
+    // A leak found at that exit would end it with 1 as well, so the report is looked for.
+    void expectFatalBoxThenExitOne(Window box = 0) {
+        if (!box) box = findWindow("MGL Fatal Error!");
+        ASSERT_NE(box, 0u) << game->errors();
+        EXPECT_TRUE(keyUntil(box, "Return", [&] { return endsWith(1); })) << game->errors();
+        EXPECT_EQ(game->errors().find("LeakSanitizer"), std::string::npos) << game->errors();
     }
 
     void expectClientArea(Window window, int width, int height) {
@@ -285,12 +303,57 @@ TEST_F(GameWindow, TerminationSignalEndsTheGameInTheDialogAndInTheWindow) {
     game->sendSignal(SIGTERM);
     EXPECT_EQ(game->wait(3s), -2) << "still running after SIGTERM in the start dialog";
 
-    game.emplace(std::vector<std::string>{(dir.path() / "orvan").string()}, dir.path(),
-                 std::vector<std::string>{"DISPLAY=" + server.name(), "SDL_VIDEODRIVER=x11",
-                                          "SDL_AUDIODRIVER=dummy"});
+    start();
     ASSERT_NE(openGameWindow(), 0u) << game->errors();
     game->sendSignal(SIGINT);
     EXPECT_EQ(game->wait(3s), -2) << "still running after SIGINT in the game window";
+}
+
+// A window, renderer or texture that cannot be made, for the start dialog or for the game:
+// the fatal box says so, SDL's reason stands on standard error, and the game ends with 1.
+TEST_F(GameWindow, AWindowThatCannotBeMadeIsFatal) {
+    const struct {
+        const char* failing;
+        bool gameWindow;
+        const char* reason;
+    } cases[] = {
+        {"window:1", false, "SDL: the test refuses this window\n"},
+        {"texture:1", false, "SDL: the test refuses this texture\n"},
+        {"window:2", true, "SDL: the test refuses this window\n"},
+        {"renderer:2", true, "SDL: the test refuses this renderer\n"},
+        {"texture:2", true, "SDL: the test refuses this texture\n"},
+    };
+    game.reset();
+    fs::copy_file(ORVAN_FAILING_WINDOW, dir.path() / "orvan-failing-window");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        start("orvan-failing-window", {std::string("ORVAN_FAILING=") + c.failing});
+        Window box = 0;
+        if (c.gameWindow) {
+            const Window dialog = findWindow("Orvan Start");
+            ASSERT_NE(dialog, 0u) << game->errors();
+            keyUntil(dialog, "Return", [&] { return (box = findWindow("MGL Fatal Error!", 2s)); });
+        }
+        expectFatalBoxThenExitOne(box);
+        const std::string errors = game->errors();
+        EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
+        EXPECT_NE(errors.find("MGL Fatal Error!: The window could not be opened\n"),
+                  std::string::npos)
+            << errors;
+        EXPECT_EQ(findWindow("Orvan", 0ms), 0u);
+    }
+}
+
+// The game's texts are Windows-1252; the box and a terminal read UTF-8.
+TEST_F(GameWindow, FatalMessageReachesStandardErrorInUtf8) {
+    game.reset();
+    ASSERT_TRUE(fs::remove(dir.path() / "orvan7.bmp"));
+    start();
+    expectFatalBoxThenExitOne();
+    EXPECT_NE(game->errors().find("MGL Fatal Error!: Konnte animated Bitmap nicht vollst"
+                                  "\xC3\xA4ndig laden!\n"),
+              std::string::npos)
+        << game->errors();
 }
 
 TEST_F(GameWindow, CloseBoxAsksAndYesEnds) {

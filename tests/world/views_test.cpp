@@ -1,4 +1,4 @@
-// Views of the built world made with qvdview, as the README describes them: the start, a room in
+// Views of the built world made with qvdview, as docs/world.md describes them: the start, a room in
 // each house, a robot and a terminal close up. Each is written as a PNG beside the build
 // (build/world-views/) and checked through its depth buffer: something is drawn in the middle
 // of the view, at the distance the view is made from.
