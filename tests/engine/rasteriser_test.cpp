@@ -136,9 +136,9 @@ TEST_F(Rasteriser, ARowIsExactEverySixteenPixelsAndAffineBetween) {
     // The top row, columns 100 to 132: 1/z falls from 1 by 1/64 a column and u/z rises by 2.25,
     // so u = (u/z) / (1/z) is 0, 48 and 144 at columns 100, 116 and 132 (exact in 16.16), 20.6
     // at column 108. The rasteriser steps 3 texels a column from 100 and 6 from 116, and the
-    // depth by −1/64 a column from 1. Half way down, in row 132, the right side has come to
-    // column 116 with u/z and 1/z half way too: the row is the first 17 columns of row 100. The
-    // same with v along the rows, in a second pass.
+    // depth by −1/64 a column from 1. Further down the right side comes in by half a column a
+    // row with u/z and 1/z in step: rows 116 and 132 are the first 25 and 17 columns of row 100,
+    // with a last run of 9 and of 1 pixel. The same with v along the rows, in a second pass.
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "u along the row" : "v along the row");
         clearFrame();
@@ -147,8 +147,8 @@ TEST_F(Rasteriser, ARowIsExactEverySixteenPixelsAndAffineBetween) {
         const float v = pass == 0 ? 0.0f : 144.0f;
         drawScreenTriangle(corner(100, 100, 1.0f), corner(132, 100, 0.5f, u, v),
                            corner(100, 164, 1.0f), texturedFace(texture.bitmap()));
-        for (int y : {100, 132}) {
-            for (int d = 0; d <= (y == 100 ? 32 : 16); ++d) {
+        for (int y : {100, 116, 132}) {
+            for (int d = 0; d <= 32 - (y - 100) / 2; ++d) {
                 const int texel = d < 16 ? 3 * d : d < 32 ? 48 + 6 * (d - 16) : 144;
                 EXPECT_EQ(pixel(100 + d, y), texel + 1) << "column " << 100 + d << ", row " << y;
                 EXPECT_EQ(depth(100 + d, y), 1.0f - static_cast<float>(d) / 64.0f)
@@ -157,6 +157,7 @@ TEST_F(Rasteriser, ARowIsExactEverySixteenPixelsAndAffineBetween) {
         }
         EXPECT_EQ(pixel(99, 100), 0);
         EXPECT_EQ(pixel(133, 100), 0);
+        EXPECT_EQ(pixel(125, 116), 0);
         EXPECT_EQ(pixel(117, 132), 0);
     }
 }
