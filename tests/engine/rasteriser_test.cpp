@@ -256,8 +256,9 @@ TEST_F(Rasteriser, FlatDepthTestIsStrict) {
 
 TEST_F(Rasteriser, FlatRowStepsItsDepthAndTestsEachPixel) {
     // The top row, columns 100 to 131: 1/z falls from 1 by 1/64 a column. Over a surface at 1/z
-    // 0.75 the row shows up to column 115; column 116 has the same depth and stays. Half way
-    // down, in row 132, the right side has come to column 116 and 1/z 0.75.
+    // 0.75 the row shows up to column 115; column 116 has the same depth and stays. Further down
+    // the right side comes in by half a column a row with 1/z in step: rows 124 and 132 are the
+    // first 20 and 16 columns of row 100.
     std::fill(zBuffer + 100 * 640, zBuffer + 101 * 640, 0.75f);
     drawScreenTriangle(corner(100, 100, 1.0f), corner(132, 100, 0.5f), corner(100, 164, 1.0f),
                        flatFace(5));
@@ -267,10 +268,14 @@ TEST_F(Rasteriser, FlatRowStepsItsDepthAndTestsEachPixel) {
         EXPECT_EQ(depth(100 + d, 100), d < 16 ? w : 0.75f) << "column " << 100 + d;
     }
     EXPECT_EQ(pixel(132, 100), 0);
-    for (int d = 0; d < 16; ++d)
-        EXPECT_EQ(depth(100 + d, 132), 1.0f - static_cast<float>(d) / 64.0f) << "column " << 100 + d;
-    EXPECT_EQ(pixel(115, 132), 5);
-    EXPECT_EQ(pixel(116, 132), 0);
+    for (int y : {124, 132}) {
+        const int count = 32 - (y - 100) / 2;
+        for (int d = 0; d < count; ++d)
+            EXPECT_EQ(depth(100 + d, y), 1.0f - static_cast<float>(d) / 64.0f)
+                << "column " << 100 + d << ", row " << y;
+        EXPECT_EQ(pixel(100 + count - 1, y), 5) << "row " << y;
+        EXPECT_EQ(pixel(100 + count, y), 0) << "row " << y;
+    }
 }
 
 TEST_F(Rasteriser, SharedSideGoesToOneTriangleOfEachKind) {
