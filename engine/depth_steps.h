@@ -1,0 +1,141 @@
+// The depths along a row: depth, depth + dw, (depth + dw) + dw, ... each sum rounded to float,
+// as a chain of float additions gives them, but mostly without that chain.
+//
+// The chain is slow: every addition waits for the one before. But while the depths stay inside
+// one binade [2^e, 2^(e+1)), every float there is a multiple of the same unit u = 2^(e−23), and
+// d + dw rounds to d + k·u for every such d alike, with k = dw / u rounded to the nearest
+// integer: the exact sum lies less than u/2 from d + k·u, and nothing else representable is as
+// near. In a binade a float's bits grow by one per unit, so the depths' bits grow by k per pixel,
+// and each is written without waiting for the one before. That holds when
+// - the depth is a positive normal float (its bits give e);
+// - dw / u is not a half-integer (were it one, every sum would be a tie, rounded to whichever
+//   neighbour is even, which depends on d);
+// - every depth reached by an addition stays in the binade, above its lowest float (a mantissa
+//   of 1 or more): below 2^e the floats are u/2 apart, so a sum just under 2^e may round to
+//   one of those, and from 2^(e+1) on they are 2u apart.
+// Where that fails, the depths are added one by one as ever. Either way every depth is bit for
+// bit what the additions give; the tests compare the two.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ORVAN_SSE_DEPTHS 1
+#else
+#define ORVAN_SSE_DEPTHS 0
+#endif
+
+namespace depth_steps {
+
+inline std::uint32_t bitsOf(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+inline float floatOf(std::uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The step of the bits in one binade, for one dw.
+struct BinadeStep {
+    std::uint32_t binade = 0xFFFFFFFFu;  // the depths' bits >> 23; none to begin with
+    std::uint32_t low = 0;               // the lowest bits that an addition may reach
+    std::uint32_t k = 0;                 // the step, modulo 2^32
+    bool exact = false;                  // whether stepping the bits gives the sums
+
+    // Whether bits + k and bits + count·k, and so every depth between, are sums that stepping
+    // gives exactly. The difference is taken unsigned, so that bits below the binade wrap round
+    // to large values.
+    bool covers(std::uint32_t bits, int count) const {
+        return exact && bits + k - low <= 0x7FFFFEu &&
+               bits + static_cast<std::uint32_t>(count) * k - low <= 0x7FFFFEu;
+    }
+};
+
+// The step for the binade of bits, by dw.
+inline BinadeStep binadeStep(std::uint32_t bits, float dw) {
+    BinadeStep step;
+    step.binade = bits >> 23;  // the sign bit too: a negative depth has no binade below
+    step.low = step.binade << 23 | 1;
+    if (step.binade - 1u >= 254u) return step;  // zero, subnormal, infinite, NaN or negative
+    // dw / u exactly: u is 2^(binade − 150), and a double holds any float times a power of two.
+    const std::uint64_t scaleBits = static_cast<std::uint64_t>(1023 + 150 - step.binade) << 52;
+    double scale;
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    const double q = static_cast<double>(dw) * scale;
+    if (!(q > -4194304.0 && q < 4194304.0)) return step;  // |q| < 2^22, and not NaN
+    // Rounded to the nearest integer, halves to even: from 2^52 on a double's unit is 1. The
+    // sums and the difference are exact.
+    const double rounded = (q + 6755399441055744.0) - 6755399441055744.0;
+    const double off = q - rounded;
+    if (off == 0.5 || off == -0.5) return step;
+    step.k = static_cast<std::uint32_t>(static_cast<std::int32_t>(rounded));
+    step.exact = true;
+    return step;
+}
+
+// The depths along a row, run by run. step is the row's: it is worked out again only where the
+// depths move into another binade.
+class RowDepths {
+  public:
+    RowDepths(float depth, float dw, BinadeStep& step) : dw_(dw), bits_(bitsOf(depth)), step_(step) {
+        if ((bits_ >> 23) != step_.binade) step_ = binadeStep(bits_, dw_);
+    }
+
+    // The next count depths, left to right.
+    template <int count>
+    __attribute__((always_inline)) void write(float* depths) {
+        if (step_.covers(bits_, count)) {
+#if ORVAN_SSE_DEPTHS
+            if constexpr (count % 4 == 0) {
+                const auto k = static_cast<int>(step_.k);
+                __m128i bits = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(bits_)),
+                                             _mm_setr_epi32(0, k, 2 * k, 3 * k));
+                const __m128i four = _mm_set1_epi32(4 * k);
+                for (int i = 0; i < count; i += 4) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(depths + i), bits);
+                    bits = _mm_add_epi32(bits, four);
+                }
+                bits_ += static_cast<std::uint32_t>(count) * step_.k;
+                return;
+            }
+#endif
+            for (int i = 0; i < count; ++i) {
+                std::memcpy(depths + i, &bits_, sizeof bits_);
+                bits_ += step_.k;
+            }
+            return;
+        }
+        float depth = floatOf(bits_);
+        for (int i = 0; i < count; ++i) {
+            depths[i] = depth;
+            depth += dw_;
+        }
+        moveTo(depth);
+    }
+
+    // Whether the next count depths may be stepped: each is then bits() plus step() per pixel.
+    bool steps(int count) const { return step_.covers(bits_, count); }
+    std::uint32_t bits() const { return bits_; }
+    std::uint32_t step() const { return step_.k; }
+
+    // The next depth.
+    float depth() const { return floatOf(bits_); }
+
+  private:
+    void moveTo(float depth) {
+        bits_ = bitsOf(depth);
+        if ((bits_ >> 23) != step_.binade) step_ = binadeStep(bits_, dw_);
+    }
+
+    float dw_;
+    std::uint32_t bits_;  // the next depth's
+    BinadeStep& step_;
+};
+
+}  // namespace depth_steps
