@@ -11,19 +11,23 @@
 // in far fewer instructions. The scalar form serves other targets; both are always compiled where
 // they can be, and the tests compare them.
 //
-// A texel sum holds both texel coordinates, each shifted up by 8, in one 64-bit value: u << 8 in
-// the low half, v << 8 in the high half (each modulo 2^32), so that one addition steps both.
-// The lookup takes bits 16 to 23 of u and v, the low byte of their integer parts, which the shift
-// makes the top byte of each half (texel_lookup.h). Shifted sums agree with the unshifted ones
-// modulo 2^24, and carries run only upwards, so every looked-up bit is what the plain sums give;
-// the bits pushed out at the top were never looked at. A carry out of the low half lands in the
-// 8 bits below v's lowest bit, which start as zeros: a run of 16 additions carries at most 16
-// times, so it never reaches v's own bits, and each run starts afresh from exact values.
+// A texel sum holds both texel coordinates, each shifted up by 8, in one 64-bit value, one in
+// each half (modulo 2^32), so that one addition steps both; which half holds u is the layout that
+// the lookup wants (texel_lookup.h). The lookup takes bits 16 to 23 of u and v, the low byte of
+// their integer parts, which the shift makes the top byte of each half. Shifted sums agree with
+// the unshifted ones modulo 2^24, and carries run only upwards, so every looked-up bit is what
+// the plain sums give; the bits pushed out at the top were never looked at. A carry out of the
+// low half lands in the 8 bits below the high half's coordinate, which start as zeros: a run of
+// 16 additions carries at most 16 times, so it never reaches that coordinate's own bits, and
+// each run starts afresh from exact values.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/real_to_int.h"
+
+// Which half of a texel sum holds u.
+enum class SumLayout { uLow, uHigh };
 
 namespace scalar_terms {
 
@@ -72,11 +76,17 @@ inline void texelPositions(PerspectiveTerms a, PerspectiveTerms b, TexelPosition
     pb = texelPosition(b);
 }
 
+template <SumLayout layout>
 inline std::uint64_t texelSumOf(std::uint32_t u, std::uint32_t v) {
-    return (static_cast<std::uint64_t>(v << 8) << 32) | (u << 8);
+    const std::uint32_t low = layout == SumLayout::uLow ? u : v;
+    const std::uint32_t high = layout == SumLayout::uLow ? v : u;
+    return (static_cast<std::uint64_t>(high << 8) << 32) | (low << 8);
 }
 
-inline std::uint64_t texelSum(TexelPosition p) { return texelSumOf(p.u, p.v); }
+template <SumLayout layout>
+inline std::uint64_t texelSum(TexelPosition p) {
+    return texelSumOf<layout>(p.u, p.v);
+}
 
 // Arithmetic shift of the 32-bit difference by 4: the floor of (to − from) / 16.
 inline std::uint32_t runStep(std::uint32_t from, std::uint32_t to) {
@@ -84,8 +94,9 @@ inline std::uint32_t runStep(std::uint32_t from, std::uint32_t to) {
 }
 
 // The texel sum of the per-pixel steps from one position to the one 16 pixels on.
+template <SumLayout layout>
 inline std::uint64_t texelStep(TexelPosition from, TexelPosition to) {
-    return texelSumOf(runStep(from.u, to.u), runStep(from.v, to.v));
+    return texelSumOf<layout>(runStep(from.u, to.u), runStep(from.v, to.v));
 }
 
 }  // namespace scalar_terms
@@ -94,8 +105,7 @@ inline std::uint64_t texelStep(TexelPosition from, TexelPosition to) {
 
 namespace packed_terms {
 
-// Lanes u/z, v/z, 1/z and 0: u comes first, so that a position's two coordinates land in the
-// low 64 bits in the order of a texel sum.
+// Lanes u/z, v/z, 1/z and 0.
 struct PerspectiveTerms {
     __m128 lanes;
 };
@@ -146,16 +156,24 @@ inline void texelPositions(PerspectiveTerms a, PerspectiveTerms b, TexelPosition
     pb = {_mm_unpackhi_epi64(both, both)};
 }
 
-// Each lane shifted by 8, and the low two as one 64-bit value: u << 8 low, v << 8 high.
+// Each lane shifted by 8, and the low two as one 64-bit value: lane 0 (u) in the low half, or,
+// swapped, in the high half.
+template <SumLayout layout>
 inline std::uint64_t lowTwoShifted(__m128i lanes) {
-    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_slli_epi32(lanes, 8)));
+    __m128i shifted = _mm_slli_epi32(lanes, 8);
+    if constexpr (layout == SumLayout::uHigh) shifted = _mm_shuffle_epi32(shifted, _MM_SHUFFLE(3, 2, 0, 1));
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(shifted));
 }
 
-inline std::uint64_t texelSum(TexelPosition p) { return lowTwoShifted(p.lanes); }
+template <SumLayout layout>
+inline std::uint64_t texelSum(TexelPosition p) {
+    return lowTwoShifted<layout>(p.lanes);
+}
 
 // psubd wraps and psrad shifts arithmetically, lane by lane, as runStep does.
+template <SumLayout layout>
 inline std::uint64_t texelStep(TexelPosition from, TexelPosition to) {
-    return lowTwoShifted(_mm_srai_epi32(_mm_sub_epi32(to.lanes, from.lanes), 4));
+    return lowTwoShifted<layout>(_mm_srai_epi32(_mm_sub_epi32(to.lanes, from.lanes), 4));
 }
 
 }  // namespace packed_terms

@@ -1,22 +1,24 @@
 // The texel of a texel sum (perspective_terms.h): row v, column u of a 256 × 256 bitmap, where
-// u's integer low byte is the top byte of the sum's low half and v's the top byte of its high
-// half.
+// the integer low bytes of u and v are the top bytes of the sum's two halves.
 //
-// The lookup is most of a pixel's work. Two shifts and two masks take the bytes out; on
-// processors that have it, one instruction (pext, from BMI2) gathers exactly the bits of a mask
-// into the low bits of its result, which here is the whole index. Not every x86-64 processor has
-// it, and AMD's before family 19h do it bit by bit, slower than the shifts, so the rasteriser is
-// built with both lookups and picks one when the program starts (textured_triangle.cpp). Both
-// give the same index for every sum; the tests compare them.
+// The lookup is most of a pixel's work. Shifts and a mask take the bytes out; on processors that
+// have it, one instruction (pext, from BMI2) gathers exactly the bits of a mask into the low bits
+// of its result, which is the whole index when u is in the low half. Not every x86-64 processor
+// has it, and AMD's before family 19h do it bit by bit, slower than the shifts, so the rasteriser
+// is built with both lookups and picks one when the program starts (textured_triangle.cpp). Each
+// names the sum's layout it wants; both give the same texel for every position, and the tests
+// compare them.
 #pragma once
 
 #include <cstdint>
 
-// Row v << 8 | column u, by shifts and masks.
+#include "engine/perspective_terms.h"
+
+// Row v << 8 | column u, by shifts and a mask: with u in the high half, u's byte is the top
+// byte of the sum and needs no mask.
 struct ShiftedLookup {
-    static std::uint64_t index(std::uint64_t uv) {
-        return ((uv >> 48) & 0xFF00u) | ((uv >> 24) & 0xFFu);
-    }
+    static constexpr SumLayout layout = SumLayout::uHigh;
+    static std::uint64_t index(std::uint64_t uv) { return ((uv >> 16) & 0xFF00u) | (uv >> 56); }
 };
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -25,6 +27,7 @@ struct ShiftedLookup {
 // The same by pext. It is written as an instruction of its own so that the rest of the program
 // keeps to the base instruction set; it runs only where bitExtractIsFast() says so.
 struct ExtractedLookup {
+    static constexpr SumLayout layout = SumLayout::uLow;
     static std::uint64_t index(std::uint64_t uv) {
         std::uint64_t index;
         asm("pext %2, %1, %0" : "=r"(index) : "r"(uv), "r"(0xFF000000FF000000ull));

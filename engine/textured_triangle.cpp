@@ -93,10 +93,10 @@ __attribute__((always_inline)) inline void paintStretch(int y, int s, int e, Row
     if (remaining > RUN_LENGTH) {
         depth_steps::RowDepths depths16(depth, dw, g.depthStep);
         do {
-            const std::uint64_t step = texelStep(at, end);
+            const std::uint64_t step = texelStep<Lookup::layout>(at, end);
             const TexelPosition next = texelPosition(t);
             t = t + step16;
-            paintRun<Lookup>(pixels, depths, texelSum(at), step, depths16, texels);
+            paintRun<Lookup>(pixels, depths, texelSum<Lookup::layout>(at), step, depths16, texels);
             pixels += RUN_LENGTH;
             depths += RUN_LENGTH;
             remaining -= RUN_LENGTH;
@@ -112,8 +112,8 @@ __attribute__((always_inline)) inline void paintStretch(int y, int s, int e, Row
     // The last run, 1 to 16 pixels: one loop, whose end (it varies from stretch to stretch) the
     // processor guesses wrong once, where the fully unrolled loops would cost a wrong guess each;
     // unrolled by two, it counts half as often.
-    std::uint64_t uv = texelSum(at);
-    const std::uint64_t step = texelStep(at, end);
+    std::uint64_t uv = texelSum<Lookup::layout>(at);
+    const std::uint64_t step = texelStep<Lookup::layout>(at, end);
     if (stepped) {
 #pragma GCC unroll 2
         for (int i = 0; i < remaining; ++i) {

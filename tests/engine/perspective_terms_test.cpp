@@ -120,8 +120,14 @@ TEST(PerspectiveTerms, PackedFormGivesTheScalarFormsBits) {
         ASSERT_EQ(lane(p2.lanes, 1), s2.v) << std::hexfloat << b[1] << " " << b[2];
         ASSERT_EQ(lane(p3.lanes, 0), s1.u);
         ASSERT_EQ(lane(p3.lanes, 1), s1.v);
-        ASSERT_EQ(packed_terms::texelSum(p1), scalar_terms::texelSum(s1));
-        ASSERT_EQ(packed_terms::texelStep(p1, p2), scalar_terms::texelStep(s1, s2));
+        ASSERT_EQ(packed_terms::texelSum<SumLayout::uLow>(p1),
+                  scalar_terms::texelSum<SumLayout::uLow>(s1));
+        ASSERT_EQ(packed_terms::texelStep<SumLayout::uLow>(p1, p2),
+                  scalar_terms::texelStep<SumLayout::uLow>(s1, s2));
+        ASSERT_EQ(packed_terms::texelSum<SumLayout::uHigh>(p1),
+                  scalar_terms::texelSum<SumLayout::uHigh>(s1));
+        ASSERT_EQ(packed_terms::texelStep<SumLayout::uHigh>(p1, p2),
+                  scalar_terms::texelStep<SumLayout::uHigh>(s1, s2));
     }
 }
 
@@ -132,9 +138,30 @@ std::uint64_t plainIndex(std::uint32_t u, std::uint32_t v) {
     return ((v >> 16) & 0xFFu) << 8 | ((u >> 16) & 0xFFu);
 }
 
+// Steps a run of 16 pixels from (u0, v0) by (du, dv), in the lookup's layout, and checks each
+// pixel's index against the plain coordinates, which step alike and wrap modulo 2^32.
+template <class Lookup>
+::testing::AssertionResult findsEveryTexel(std::uint32_t u0, std::uint32_t v0, std::uint32_t du,
+                                           std::uint32_t dv) {
+    std::uint64_t uv = scalar_terms::texelSumOf<Lookup::layout>(u0, v0);
+    const std::uint64_t step = scalar_terms::texelSumOf<Lookup::layout>(du, dv);
+    std::uint32_t u = u0;
+    std::uint32_t v = v0;
+    for (int k = 0; k < 16; ++k) {
+        if (Lookup::index(uv) != plainIndex(u, v))
+            return ::testing::AssertionFailure()
+                   << std::hex << "from " << u0 << ", " << v0 << " by " << du << ", " << dv
+                   << ", pixel " << k << ": index " << Lookup::index(uv) << ", not "
+                   << plainIndex(u, v);
+        uv += step;
+        u += du;
+        v += dv;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(TexelLookup, EachLookupFindsTheTexelOfTheSteppedCoordinates) {
-    // A run steps a sum 16 times from exact values; the plain coordinates step alike, and wrap
-    // modulo 2^32. Steps near ±2^28 carry out of the low half at every addition.
+    // Steps near ±2^28 carry out of the low half at every addition.
     std::mt19937 engine(7);
     const std::uint32_t bigSteps[] = {0x0FFFFFFFu, 0xF0000001u, 0x00010000u, 0xFFFF0000u, 0};
     for (int i = 0; i < 100000; ++i) {
@@ -148,23 +175,12 @@ TEST(TexelLookup, EachLookupFindsTheTexelOfTheSteppedCoordinates) {
         };
         const std::uint32_t du = asStep(su);
         const std::uint32_t dv = asStep(sv);
-        std::uint64_t uv = scalar_terms::texelSumOf(u0, v0);
-        const std::uint64_t step = scalar_terms::texelSumOf(du, dv);
-        std::uint32_t u = u0;
-        std::uint32_t v = v0;
-        for (int k = 0; k < 16; ++k) {
-            ASSERT_EQ(ShiftedLookup::index(uv), plainIndex(u, v))
-                << std::hex << "from " << u0 << ", " << v0 << " by " << du << ", " << dv
-                << ", pixel " << k;
+        ASSERT_TRUE(findsEveryTexel<ShiftedLookup>(u0, v0, du, dv));
 #if ORVAN_BIT_EXTRACT
-            if (__builtin_cpu_supports("bmi2")) {
-                ASSERT_EQ(ExtractedLookup::index(uv), plainIndex(u, v));
-            }
-#endif
-            uv += step;
-            u += du;
-            v += dv;
+        if (__builtin_cpu_supports("bmi2")) {
+            ASSERT_TRUE(findsEveryTexel<ExtractedLookup>(u0, v0, du, dv));
         }
+#endif
     }
 }
 
