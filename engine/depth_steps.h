@@ -43,10 +43,22 @@ inline float floatOf(std::uint32_t bits) {
 
 // The step of the bits in one binade, for one dw.
 struct BinadeStep {
+    static constexpr int RUN = 16;  // the rasteriser's run
+
     std::uint32_t binade = 0xFFFFFFFFu;  // the depths' bits >> 23; none to begin with
     std::uint32_t low = 0;               // the lowest bits that an addition may reach
     std::uint32_t k = 0;                 // the step, modulo 2^32
     bool exact = false;                  // whether stepping the bits gives the sums
+    // Worked out with k for the rasteriser's runs of 16: whether a run from bits may be stepped
+    // is then one test, bits − runFirst <= runSpan (and never unless wholeRuns).
+    bool wholeRuns = false;
+    std::uint32_t runFirst = 0;
+    std::uint32_t runSpan = 0;
+#if ORVAN_SSE_DEPTHS
+    __m128i ramp = _mm_setzero_si128();  // 0, k, 2k, 3k
+#endif
+
+    bool coversRun(std::uint32_t bits) const { return wholeRuns && bits - runFirst <= runSpan; }
 
     // Whether bits + k and bits + count·k, and so every depth between, are sums that stepping
     // gives exactly. The difference is taken unsigned, so that bits below the binade wrap round
@@ -59,7 +71,7 @@ struct BinadeStep {
 
 // The step for the binade of bits, by dw.
 inline BinadeStep binadeStep(std::uint32_t bits, float dw) {
-    BinadeStep step;
+    BinadeStep step{};
     step.binade = bits >> 23;  // the sign bit too: a negative depth has no binade below
     step.low = step.binade << 23 | 1;
     if (step.binade - 1u >= 254u) return step;  // zero, subnormal, infinite, NaN or negative
@@ -74,28 +86,43 @@ inline BinadeStep binadeStep(std::uint32_t bits, float dw) {
     const double rounded = (q + 6755399441055744.0) - 6755399441055744.0;
     const double off = q - rounded;
     if (off == 0.5 || off == -0.5) return step;
-    step.k = static_cast<std::uint32_t>(static_cast<std::int32_t>(rounded));
+    const auto k = static_cast<std::int32_t>(rounded);
+    step.k = static_cast<std::uint32_t>(k);
     step.exact = true;
+    // The bits from which bits + k and bits + RUN·k both lie in low to low + 0x7FFFFE.
+    const std::int64_t low = step.low;
+    const std::int64_t far = std::int64_t{BinadeStep::RUN} * k;
+    const std::int64_t first = low - (k >= 0 ? k : far);
+    const std::int64_t last = low + 0x7FFFFE - (k >= 0 ? far : k);
+    step.wholeRuns = first <= last;
+    step.runFirst = static_cast<std::uint32_t>(first);
+    step.runSpan = static_cast<std::uint32_t>(last - first);
+#if ORVAN_SSE_DEPTHS
+    step.ramp = _mm_setr_epi32(0, k, 2 * k, 3 * k);
+#endif
     return step;
 }
 
 // The depths along a row, run by run. step is the row's: it is worked out again only where the
-// depths move into another binade.
-class RowDepths {
+// depths move into another binade. Without stepping (for the tests, which compare the two) every
+// depth is added.
+template <bool stepping>
+class RowDepthsOf {
   public:
-    RowDepths(float depth, float dw, BinadeStep& step) : dw_(dw), bits_(bitsOf(depth)), step_(step) {
-        if ((bits_ >> 23) != step_.binade) step_ = binadeStep(bits_, dw_);
+    RowDepthsOf(float depth, float dw, BinadeStep& step)
+        : dw_(dw), bits_(bitsOf(depth)), step_(step) {
+        if (stepping && (bits_ >> 23) != step_.binade) step_ = binadeStep(bits_, dw_);
     }
 
     // The next count depths, left to right.
     template <int count>
     __attribute__((always_inline)) void write(float* depths) {
-        if (step_.covers(bits_, count)) {
+        if (stepping &&
+            (count == BinadeStep::RUN ? step_.coversRun(bits_) : step_.covers(bits_, count))) {
 #if ORVAN_SSE_DEPTHS
             if constexpr (count % 4 == 0) {
                 const auto k = static_cast<int>(step_.k);
-                __m128i bits = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(bits_)),
-                                             _mm_setr_epi32(0, k, 2 * k, 3 * k));
+                __m128i bits = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(bits_)), step_.ramp);
                 const __m128i four = _mm_set1_epi32(4 * k);
                 for (int i = 0; i < count; i += 4) {
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(depths + i), bits);
@@ -120,7 +147,7 @@ class RowDepths {
     }
 
     // Whether the next count depths may be stepped: each is then bits() plus step() per pixel.
-    bool steps(int count) const { return step_.covers(bits_, count); }
+    bool steps(int count) const { return stepping && step_.covers(bits_, count); }
     std::uint32_t bits() const { return bits_; }
     std::uint32_t step() const { return step_.k; }
 
@@ -130,7 +157,7 @@ class RowDepths {
   private:
     void moveTo(float depth) {
         bits_ = bitsOf(depth);
-        if ((bits_ >> 23) != step_.binade) step_ = binadeStep(bits_, dw_);
+        if (stepping && (bits_ >> 23) != step_.binade) step_ = binadeStep(bits_, dw_);
     }
 
     float dw_;
@@ -138,4 +165,10 @@ class RowDepths {
     BinadeStep& step_;
 };
 
+using RowDepths = RowDepthsOf<true>;
+
 }  // namespace depth_steps
+
+// Makes the textured rasteriser step the depths on their bits (as it does from the start) or
+// add every one: the tests draw the same frames both ways.
+void useDepthSteps(bool on);

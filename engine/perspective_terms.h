@@ -161,7 +161,8 @@ inline void texelPositions(PerspectiveTerms a, PerspectiveTerms b, TexelPosition
 template <SumLayout layout>
 inline std::uint64_t lowTwoShifted(__m128i lanes) {
     __m128i shifted = _mm_slli_epi32(lanes, 8);
-    if constexpr (layout == SumLayout::uHigh) shifted = _mm_shuffle_epi32(shifted, _MM_SHUFFLE(3, 2, 0, 1));
+    if constexpr (layout == SumLayout::uHigh)
+        shifted = _mm_shuffle_epi32(shifted, _MM_SHUFFLE(3, 2, 0, 1));
     return static_cast<std::uint64_t>(_mm_cvtsi128_si64(shifted));
 }
 

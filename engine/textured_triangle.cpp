@@ -39,7 +39,6 @@ struct RowGradients {
     PerspectiveTerms step;              // per pixel
     PerspectiveTerms step16;            // per run
     float dw;                           // the step of 1/z, for the depths
-    depth_steps::BinadeStep depthStep;  // how the depths' bits step, in the binade last met
 };
 
 // The 16 pixels of a full run: the texels stepped from the texel sum uv by step, and the next 16
@@ -48,21 +47,23 @@ struct RowGradients {
 // The two are kept apart: the texel lookups do not depend on the depths, and each goes ahead
 // while the other waits. The texel loop is unrolled, since counting and branching for 16 pixels
 // costs about as much as the lookups.
-template <class Lookup>
+template <class Lookup, bool stepping>
 inline void paintRun(std::uint8_t* pixels, float* depths, std::uint64_t uv, std::uint64_t step,
-                     depth_steps::RowDepths& depth, const std::uint8_t* texels) {
+                     depth_steps::RowDepthsOf<stepping>& depth, const std::uint8_t* texels) {
 #pragma GCC unroll 16
     for (int i = 0; i < RUN_LENGTH; ++i) {
         pixels[i] = texelAt<Lookup>(texels, uv);
         uv += step;
     }
-    depth.write<RUN_LENGTH>(depths);
+    depth.template write<RUN_LENGTH>(depths);
 }
 
 // Painted inline in the row loop (see drawTexturedTriangle), as most stretches are short: a
 // call for each would save and restore registers and pass the gradients through memory.
-template <class Lookup>
-__attribute__((always_inline)) inline void paintStretch(int y, int s, int e, RowGradients& g,
+template <class Lookup, bool stepping>
+__attribute__((always_inline)) inline void paintStretch(int y, int s, int e,
+                                                        const RowGradients& g,
+                                                        depth_steps::BinadeStep& depthStep,
                                                         const std::uint8_t* texels) {
     // Everything the pixel loops read is a local: their byte stores may alias any object, so a
     // value read through a pointer or reference (the gradients, the frameBuffer and zBuffer
@@ -91,12 +92,13 @@ __attribute__((always_inline)) inline void paintStretch(int y, int s, int e, Row
     std::uint32_t bits = 0;
     std::uint32_t bitsStep = 0;
     if (remaining > RUN_LENGTH) {
-        depth_steps::RowDepths depths16(depth, dw, g.depthStep);
+        depth_steps::RowDepthsOf<stepping> depths16(depth, dw, depthStep);
         do {
             const std::uint64_t step = texelStep<Lookup::layout>(at, end);
             const TexelPosition next = texelPosition(t);
             t = t + step16;
-            paintRun<Lookup>(pixels, depths, texelSum<Lookup::layout>(at), step, depths16, texels);
+            paintRun<Lookup, stepping>(pixels, depths, texelSum<Lookup::layout>(at), step, depths16,
+                                       texels);
             pixels += RUN_LENGTH;
             depths += RUN_LENGTH;
             remaining -= RUN_LENGTH;
@@ -133,7 +135,36 @@ __attribute__((always_inline)) inline void paintStretch(int y, int s, int e, Row
     }
 }
 
-template <class Lookup>
+// The part of an edge walker that changes from row to row (edge_walker.h's EdgeRow), with the
+// three terms and their steps packed: one addition steps them all, and a row's gradients start
+// from them as they are.
+struct TexturedEdgeRow {
+    int rowsLeft;
+    float x;
+    PerspectiveTerms terms;
+    PerspectiveTerms step;
+};
+
+inline TexturedEdgeRow texturedRowOf(const EdgeWalker& edge) {
+    return TexturedEdgeRow{edge.rowsLeft, edge.x,
+                           perspectiveTerms(edge.uOverZ, edge.vOverZ, edge.oneOverZ),
+                           perspectiveTerms(edge.uOverZStep, edge.vOverZStep, edge.oneOverZStep)};
+}
+
+// stepEdge for a TexturedEdgeRow.
+inline int stepTexturedEdge(EdgeWalker& edge, TexturedEdgeRow& row) {
+    row.rowsLeft -= 1;
+    if (row.rowsLeft > 0) {
+        row.x += edge.xStep;
+        row.terms = row.terms + row.step;
+        return 1;
+    }
+    if (nextSegment(edge) == 0) return 0;
+    row = texturedRowOf(edge);
+    return 1;
+}
+
+template <class Lookup, bool stepping>
 void drawWith(const ScreenVertex* top, const ScreenVertex* mid, const ScreenVertex* bot,
               const MGL_Bitmap* texture) {
     if (!usableTexture(texture)) return;
@@ -143,15 +174,18 @@ void drawWith(const ScreenVertex* top, const ScreenVertex* mid, const ScreenVert
     // Rows top.y to bot.y − 1 are walked. A triangle behind faces drawn before it finds all of
     // them full and would paint nothing; one look at the rows' heads tells so without stepping
     // the edges down every row.
-    bool anyFree = false;
-    for (int r = top->y; r < bot->y; ++r) anyFree |= firstFreeSpan[r] != -1;
-    if (!anyFree) {
+    int r = top->y;
+    while (r < bot->y && firstFreeSpan[r] == -1) ++r;
+    if (r == bot->y) {
         finishTriangle();
         return;
     }
 
-    EdgeRow left = rowOf(leftEdge);
-    EdgeRow right = rowOf(rightEdge);
+    // How the depths' bits step in the binade last met, for the row's dw: each row with a free
+    // stretch starts it afresh, and its long stretches work it out when they need it.
+    depth_steps::BinadeStep depthStep;
+    TexturedEdgeRow left = texturedRowOf(leftEdge);
+    TexturedEdgeRow right = texturedRowOf(rightEdge);
     int y = top->y;
     do {
         const int xl = truncateToInt(left.x);
@@ -167,19 +201,18 @@ void drawWith(const ScreenVertex* top, const ScreenVertex* mid, const ScreenVert
             claimSpans(y, xl, xr, [&](int s, int e) __attribute__((always_inline)) {
                 if (!haveGradients) {
                     g.xl = xl;
-                    g.left = perspectiveTerms(left.uOverZ, left.vOverZ, left.oneOverZ);
-                    const PerspectiveTerms rightTerms =
-                        perspectiveTerms(right.uOverZ, right.vOverZ, right.oneOverZ);
-                    g.step = (rightTerms - g.left) / static_cast<float>(width);
+                    g.left = left.terms;
+                    g.step = (right.terms - g.left) / static_cast<float>(width);
                     g.step16 = g.step * 16.0f;
                     g.dw = oneOverZOf(g.step);
+                    depthStep.binade = 0xFFFFFFFFu;  // a new dw: worked out anew when needed
                     haveGradients = true;
                 }
-                paintStretch<Lookup>(y, s, e, g, texels);
+                paintStretch<Lookup, stepping>(y, s, e, g, depthStep, texels);
             });
         }
         ++y;
-    } while (endRow(left, right, true) != 0);
+    } while (stepTexturedEdge(leftEdge, left) != 0 && stepTexturedEdge(rightEdge, right) != 0);
     finishTriangle();
 }
 
@@ -191,10 +224,22 @@ TexelLookup fastestLookup() {
 }
 
 TexelLookup lookupInUse = fastestLookup();
+bool depthStepsOn = true;
+
+template <class Lookup>
+void drawWithLookup(const ScreenVertex* top, const ScreenVertex* mid, const ScreenVertex* bot,
+                    const MGL_Bitmap* texture) {
+    if (depthStepsOn)
+        drawWith<Lookup, true>(top, mid, bot, texture);
+    else
+        drawWith<Lookup, false>(top, mid, bot, texture);
+}
 
 }  // namespace
 
 TexelLookup texelLookup() { return lookupInUse; }
+
+void useDepthSteps(bool on) { depthStepsOn = on; }
 
 bool useTexelLookup(TexelLookup lookup) {
 #if ORVAN_BIT_EXTRACT
@@ -210,9 +255,9 @@ void drawTexturedTriangle(const ScreenVertex* top, const ScreenVertex* mid,
                           const ScreenVertex* bot, const MGL_Bitmap* texture) {
 #if ORVAN_BIT_EXTRACT
     if (lookupInUse == TexelLookup::extracted) {
-        drawWith<ExtractedLookup>(top, mid, bot, texture);
+        drawWithLookup<ExtractedLookup>(top, mid, bot, texture);
         return;
     }
 #endif
-    drawWith<ShiftedLookup>(top, mid, bot, texture);
+    drawWithLookup<ShiftedLookup>(top, mid, bot, texture);
 }

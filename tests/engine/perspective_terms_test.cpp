@@ -168,7 +168,8 @@ TEST(TexelLookup, EachLookupFindsTheTexelOfTheSteppedCoordinates) {
         const std::uint32_t u0 = engine();
         const std::uint32_t v0 = engine();
         const std::uint32_t su = i % 3 == 0 ? bigSteps[engine() % 5] : engine() >> (engine() % 32);
-        const std::uint32_t sv = i % 5 == 0 ? bigSteps[engine() % 5] : -(engine() >> (engine() % 32));
+        const std::uint32_t sv =
+            i % 5 == 0 ? bigSteps[engine() % 5] : -(engine() >> (engine() % 32));
         // Steps come from runStep, an arithmetic shift by 4: their top 4 bits are all alike.
         const auto asStep = [](std::uint32_t s) {
             return static_cast<std::uint32_t>(static_cast<std::int32_t>(s) >> 4);

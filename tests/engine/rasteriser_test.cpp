@@ -333,6 +333,17 @@ TEST_F(Rasteriser, TexturedFaceWithoutBitmapDrawsNothing) {
     EXPECT_EQ(depth(10, 10), 0.0f);
 }
 
+TEST_F(Rasteriser, ATexturedTriangleWhoseOnlyFreeRowIsItsLastPaintsThatRow) {
+    // The triangle covers rows 100 to 149 (its bottom row 150 is not drawn); all but row 149
+    // are taken already.
+    for (int y = 100; y < 149; ++y) claimSpans(y, 0, 639, [](int, int) {});
+    TestTexture texture([](int, int) { return 7; });
+    drawScreenTriangle(corner(100, 100), corner(300, 100), corner(100, 150),
+                       texturedFace(texture.bitmap()));
+    EXPECT_TRUE(paintedColumns(148).empty());
+    EXPECT_EQ(paintedColumns(149), (std::vector<int>{100, 101, 102, 103, 104}));
+}
+
 // The span walk of one row, from a given list of free spans, against one covered interval.
 struct SpanCase {
     const char* name;

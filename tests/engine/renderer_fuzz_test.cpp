@@ -1,7 +1,7 @@
 // Random viewers over random convex polygons, through the whole renderer: traversal, clipping,
 // projection and both rasterisers. Under the sanitizers this shows that no view writes outside
 // the frame and depth buffers and that nothing is undefined; and a second draw of a scene gives
-// the same bytes, also with the other texel lookup.
+// the same bytes, also with every depth added and with the other texel lookup.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "engine/angles.h"
 #include "engine/face.h"
 #include "engine/filling_type.h"
+#include "engine/depth_steps.h"
 #include "engine/mat3.h"
 #include "engine/texel_lookup.h"
 #include "game/globals.h"
@@ -186,17 +187,21 @@ TEST_F(RendererFuzz, RandomViewersOverRandomConvexPolygons) {
             const std::vector<float> firstDepth(zBuffer, zBuffer + W * H);
             for (int y = 0; y < H; ++y) ASSERT_LE(usedSpanRecords[y], SPAN_RECORDS_PER_ROW);
 
-            // Again, with the other texel lookup where this processor has both.
+            // Again, with every depth added, and with the other texel lookup where this
+            // processor has both.
             const TexelLookup usual = texelLookup();
             const bool other = useTexelLookup(usual == TexelLookup::extracted
                                                   ? TexelLookup::shifted
                                                   : TexelLookup::extracted);
+            useDepthSteps(false);
             clear();
             drawModel(*s.model, view, eye);
+            useDepthSteps(true);
             useTexelLookup(usual);
             ASSERT_EQ(std::memcmp(first.data(), frameBuffer, W * H), 0)
                 << "scene " << scene << " view " << viewNumber
-                << (other ? ", drawn again with the other texel lookup" : "");
+                << ", drawn again with the depths added"
+                << (other ? " and the other texel lookup" : "");
             ASSERT_EQ(std::memcmp(firstDepth.data(), zBuffer, sizeof(float) * W * H), 0);
             if (std::any_of(first.begin(), first.end(), [](std::uint8_t p) { return p != 0; }))
                 ++paintedFrames;
