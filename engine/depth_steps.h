@@ -17,44 +17,29 @@
 // bit what the additions give; the tests compare the two.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(_M_X64)
-#include <emmintrin.h>
-#define ORVAN_SSE_DEPTHS 1
-#else
-#define ORVAN_SSE_DEPTHS 0
-#endif
+#include "engine/real_to_int.h"
 
 namespace depth_steps {
 
-inline std::uint32_t bitsOf(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-inline float floatOf(std::uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+// The rasteriser paints runs of 16 pixels (textured_triangle.cpp's RUN_LENGTH).
+constexpr int RUN = 16;
 
 // The step of the bits in one binade, for one dw.
 struct BinadeStep {
-    static constexpr int RUN = 16;  // the rasteriser's run
-
     std::uint32_t binade = 0xFFFFFFFFu;  // the depths' bits >> 23; none to begin with
     std::uint32_t low = 0;               // the lowest bits that an addition may reach
     std::uint32_t k = 0;                 // the step, modulo 2^32
     bool exact = false;                  // whether stepping the bits gives the sums
-    // Worked out with k for the rasteriser's runs of 16: whether a run from bits may be stepped
-    // is then one test, bits − runFirst <= runSpan (and never unless wholeRuns).
+    // Worked out with k for the runs: whether a run from bits may be stepped is then one test,
+    // bits − runFirst <= runSpan (and never unless wholeRuns).
     bool wholeRuns = false;
     std::uint32_t runFirst = 0;
     std::uint32_t runSpan = 0;
-#if ORVAN_SSE_DEPTHS
+#if ORVAN_SSE_CONVERSIONS
     __m128i ramp = _mm_setzero_si128();  // 0, k, 2k, 3k
 #endif
 
@@ -76,9 +61,8 @@ inline BinadeStep binadeStep(std::uint32_t bits, float dw) {
     step.low = step.binade << 23 | 1;
     if (step.binade - 1u >= 254u) return step;  // zero, subnormal, infinite, NaN or negative
     // dw / u exactly: u is 2^(binade − 150), and a double holds any float times a power of two.
-    const std::uint64_t scaleBits = static_cast<std::uint64_t>(1023 + 150 - step.binade) << 52;
-    double scale;
-    std::memcpy(&scale, &scaleBits, sizeof scale);
+    const auto scale =
+        std::bit_cast<double>(static_cast<std::uint64_t>(1023 + 150 - step.binade) << 52);
     const double q = static_cast<double>(dw) * scale;
     if (!(q > -4194304.0 && q < 4194304.0)) return step;  // |q| < 2^22, and not NaN
     // Rounded to the nearest integer, halves to even: from 2^52 on a double's unit is 1. The
@@ -91,13 +75,13 @@ inline BinadeStep binadeStep(std::uint32_t bits, float dw) {
     step.exact = true;
     // The bits from which bits + k and bits + RUN·k both lie in low to low + 0x7FFFFE.
     const std::int64_t low = step.low;
-    const std::int64_t far = std::int64_t{BinadeStep::RUN} * k;
+    const std::int64_t far = std::int64_t{RUN} * k;
     const std::int64_t first = low - (k >= 0 ? k : far);
     const std::int64_t last = low + 0x7FFFFE - (k >= 0 ? far : k);
     step.wholeRuns = first <= last;
     step.runFirst = static_cast<std::uint32_t>(first);
     step.runSpan = static_cast<std::uint32_t>(last - first);
-#if ORVAN_SSE_DEPTHS
+#if ORVAN_SSE_CONVERSIONS
     step.ramp = _mm_setr_epi32(0, k, 2 * k, 3 * k);
 #endif
     return step;
@@ -110,40 +94,36 @@ template <bool stepping>
 class RowDepthsOf {
   public:
     RowDepthsOf(float depth, float dw, BinadeStep& step)
-        : dw_(dw), bits_(bitsOf(depth)), step_(step) {
+        : dw_(dw), bits_(std::bit_cast<std::uint32_t>(depth)), step_(step) {
         if (stepping && (bits_ >> 23) != step_.binade) step_ = binadeStep(bits_, dw_);
     }
 
-    // The next count depths, left to right.
-    template <int count>
-    __attribute__((always_inline)) void write(float* depths) {
-        if (stepping &&
-            (count == BinadeStep::RUN ? step_.coversRun(bits_) : step_.covers(bits_, count))) {
-#if ORVAN_SSE_DEPTHS
-            if constexpr (count % 4 == 0) {
-                const auto k = static_cast<int>(step_.k);
-                __m128i bits = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(bits_)), step_.ramp);
-                const __m128i four = _mm_set1_epi32(4 * k);
-                for (int i = 0; i < count; i += 4) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(depths + i), bits);
-                    bits = _mm_add_epi32(bits, four);
-                }
-                bits_ += static_cast<std::uint32_t>(count) * step_.k;
-                return;
+    // The next RUN depths, left to right.
+    __attribute__((always_inline)) void writeRun(float* depths) {
+        if (stepping && step_.coversRun(bits_)) {
+#if ORVAN_SSE_CONVERSIONS
+            __m128i bits = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(bits_)), step_.ramp);
+            const __m128i four = _mm_set1_epi32(4 * static_cast<int>(step_.k));
+            for (int i = 0; i < RUN; i += 4) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(depths + i), bits);
+                bits = _mm_add_epi32(bits, four);
             }
-#endif
-            for (int i = 0; i < count; ++i) {
+            bits_ += static_cast<std::uint32_t>(RUN) * step_.k;
+#else
+            for (int i = 0; i < RUN; ++i) {
                 std::memcpy(depths + i, &bits_, sizeof bits_);
                 bits_ += step_.k;
             }
+#endif
             return;
         }
-        float depth = floatOf(bits_);
-        for (int i = 0; i < count; ++i) {
+        float depth = this->depth();
+        for (int i = 0; i < RUN; ++i) {
             depths[i] = depth;
             depth += dw_;
         }
-        moveTo(depth);
+        bits_ = std::bit_cast<std::uint32_t>(depth);
+        if (stepping && (bits_ >> 23) != step_.binade) step_ = binadeStep(bits_, dw_);
     }
 
     // Whether the next count depths may be stepped: each is then bits() plus step() per pixel.
@@ -152,14 +132,9 @@ class RowDepthsOf {
     std::uint32_t step() const { return step_.k; }
 
     // The next depth.
-    float depth() const { return floatOf(bits_); }
+    float depth() const { return std::bit_cast<float>(bits_); }
 
   private:
-    void moveTo(float depth) {
-        bits_ = bitsOf(depth);
-        if (stepping && (bits_ >> 23) != step_.binade) step_ = binadeStep(bits_, dw_);
-    }
-
     float dw_;
     std::uint32_t bits_;  // the next depth's
     BinadeStep& step_;

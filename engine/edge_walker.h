@@ -49,41 +49,41 @@ void finishTriangle();
 // through memory. The steps stay in the global walker, read-only during a segment (reading them
 // again is a load, not a wait), so that the values that do change fit in registers. A segment's
 // set-up is done on the global walker and then copied in.
+//
+// Each rasteriser keeps what it needs: EdgeRow is the flat one's, x and 1/z; the textured one
+// keeps the texture terms too (textured_triangle.cpp). A kind of row has rowsLeft, a static of()
+// that copies a walker's current values, and advance(), which steps them one row.
 struct EdgeRow {
     int rowsLeft;
     float x;
-    float uOverZ;
-    float vOverZ;
     float oneOverZ;
+
+    static EdgeRow of(const EdgeWalker& edge) {
+        return EdgeRow{edge.rowsLeft, edge.x, edge.oneOverZ};
+    }
+    void advance(const EdgeWalker& edge) {
+        x += edge.xStep;
+        oneOverZ += edge.oneOverZStep;
+    }
 };
 
-inline EdgeRow rowOf(const EdgeWalker& edge) {
-    return EdgeRow{edge.rowsLeft, edge.x, edge.uOverZ, edge.vOverZ, edge.oneOverZ};
-}
-
 // One walker one row down. Returns 0 when its side, and with it the triangle, is finished.
-inline int stepEdge(EdgeWalker& edge, EdgeRow& row, bool withTexture) {
+template <class Row>
+inline int stepEdge(EdgeWalker& edge, Row& row) {
     row.rowsLeft -= 1;
     if (row.rowsLeft > 0) {
-        row.x += edge.xStep;
-        if (withTexture) {
-            row.uOverZ += edge.uOverZStep;
-            row.vOverZ += edge.vOverZStep;
-        }
-        row.oneOverZ += edge.oneOverZStep;
+        row.advance(edge);
         return 1;
     }
     if (nextSegment(edge) == 0) return 0;
-    row = rowOf(edge);
+    row = Row::of(edge);
     return 1;
 }
 
-// End of a row: both walkers move one row down (with the texture terms when withTexture is
-// set; the flat rasteriser needs only x and 1/z). Returns 1 while rows remain and 0 when the
+// End of a row: both walkers move one row down. Returns 1 while rows remain and 0 when the
 // triangle is finished; the rasteriser then paints what it still holds and calls
 // finishTriangle.
-inline int endRow(EdgeRow& left, EdgeRow& right, bool withTexture) {
-    return stepEdge(leftEdge, left, withTexture) != 0 && stepEdge(rightEdge, right, withTexture) != 0
-               ? 1
-               : 0;
+template <class Row>
+inline int endRow(Row& left, Row& right) {
+    return stepEdge(leftEdge, left) != 0 && stepEdge(rightEdge, right) != 0 ? 1 : 0;
 }

@@ -106,8 +106,8 @@ void drawFlatTriangle(const ScreenVertex* top, const ScreenVertex* mid, const Sc
 
     // Rows are filled in pairs (see fillRows): a row waits in `held` for the next one.
     FlatRow held{nullptr, nullptr, 0, 0.0f, 0.0f};
-    EdgeRow left = rowOf(leftEdge);
-    EdgeRow right = rowOf(rightEdge);
+    EdgeRow left = EdgeRow::of(leftEdge);
+    EdgeRow right = EdgeRow::of(rightEdge);
     int y = top->y;
     do {
         const int xl = truncateToInt(left.x);
@@ -125,7 +125,7 @@ void drawFlatTriangle(const ScreenVertex* top, const ScreenVertex* mid, const Sc
             }
         }
         ++y;
-    } while (endRow(left, right, false) != 0);
+    } while (endRow(left, right) != 0);
     fillRows(held, FlatRow{nullptr, nullptr, 0, 0.0f, 0.0f}, pixel);
     finishTriangle();
 }

@@ -1,4 +1,4 @@
-// The texel of a texel sum (perspective_terms.h): row v, column u of a 256 × 256 bitmap, where
+// The texel of a texel sum (row_terms.h): row v, column u of a 256 × 256 bitmap, where
 // the integer low bytes of u and v are the top bytes of the sum's two halves.
 //
 // The lookup is most of a pixel's work. Shifts and a mask take the bytes out; on processors that
@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "engine/perspective_terms.h"
+#include "engine/row_terms.h"
 
 // Row v << 8 | column u, by shifts and a mask: with u in the high half, u's byte is the top
 // byte of the sum and needs no mask.

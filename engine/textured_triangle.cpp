@@ -8,7 +8,7 @@
 
 #include "engine/depth_steps.h"
 #include "engine/edge_walker.h"
-#include "engine/perspective_terms.h"
+#include "engine/row_terms.h"
 #include "engine/real_to_int.h"
 #include "engine/renderer.h"
 #include "engine/span_buffer.h"
@@ -21,6 +21,7 @@ namespace {
 using namespace row_terms;
 
 constexpr int RUN_LENGTH = 16;
+static_assert(RUN_LENGTH == depth_steps::RUN);
 
 template <class Lookup>
 inline std::uint8_t texelAt(const std::uint8_t* texels, std::uint64_t uv) {
@@ -55,10 +56,10 @@ inline void paintRun(std::uint8_t* pixels, float* depths, std::uint64_t uv, std:
         pixels[i] = texelAt<Lookup>(texels, uv);
         uv += step;
     }
-    depth.template write<RUN_LENGTH>(depths);
+    depth.writeRun(depths);
 }
 
-// Painted inline in the row loop (see drawTexturedTriangle), as most stretches are short: a
+// Painted inline in the row loop (see drawWith), as most stretches are short: a
 // call for each would save and restore registers and pass the gradients through memory.
 template <class Lookup, bool stepping>
 __attribute__((always_inline)) inline void paintStretch(int y, int s, int e,
@@ -135,34 +136,24 @@ __attribute__((always_inline)) inline void paintStretch(int y, int s, int e,
     }
 }
 
-// The part of an edge walker that changes from row to row (edge_walker.h's EdgeRow), with the
-// three terms and their steps packed: one addition steps them all, and a row's gradients start
-// from them as they are.
+// An edge's row for this rasteriser (edge_walker.h's EdgeRow), with the three terms and their
+// steps packed: one addition steps them all, and a row's gradients start from them as they are.
 struct TexturedEdgeRow {
     int rowsLeft;
     float x;
     PerspectiveTerms terms;
     PerspectiveTerms step;
-};
 
-inline TexturedEdgeRow texturedRowOf(const EdgeWalker& edge) {
-    return TexturedEdgeRow{edge.rowsLeft, edge.x,
-                           perspectiveTerms(edge.uOverZ, edge.vOverZ, edge.oneOverZ),
-                           perspectiveTerms(edge.uOverZStep, edge.vOverZStep, edge.oneOverZStep)};
-}
-
-// stepEdge for a TexturedEdgeRow.
-inline int stepTexturedEdge(EdgeWalker& edge, TexturedEdgeRow& row) {
-    row.rowsLeft -= 1;
-    if (row.rowsLeft > 0) {
-        row.x += edge.xStep;
-        row.terms = row.terms + row.step;
-        return 1;
+    static TexturedEdgeRow of(const EdgeWalker& edge) {
+        return TexturedEdgeRow{
+            edge.rowsLeft, edge.x, perspectiveTerms(edge.uOverZ, edge.vOverZ, edge.oneOverZ),
+            perspectiveTerms(edge.uOverZStep, edge.vOverZStep, edge.oneOverZStep)};
     }
-    if (nextSegment(edge) == 0) return 0;
-    row = texturedRowOf(edge);
-    return 1;
-}
+    void advance(const EdgeWalker& edge) {
+        x += edge.xStep;
+        terms = terms + step;
+    }
+};
 
 template <class Lookup, bool stepping>
 void drawWith(const ScreenVertex* top, const ScreenVertex* mid, const ScreenVertex* bot,
@@ -184,8 +175,8 @@ void drawWith(const ScreenVertex* top, const ScreenVertex* mid, const ScreenVert
     // How the depths' bits step in the binade last met, for the row's dw: each row with a free
     // stretch starts it afresh, and its long stretches work it out when they need it.
     depth_steps::BinadeStep depthStep;
-    TexturedEdgeRow left = texturedRowOf(leftEdge);
-    TexturedEdgeRow right = texturedRowOf(rightEdge);
+    TexturedEdgeRow left = TexturedEdgeRow::of(leftEdge);
+    TexturedEdgeRow right = TexturedEdgeRow::of(rightEdge);
     int y = top->y;
     do {
         const int xl = truncateToInt(left.x);
@@ -212,7 +203,7 @@ void drawWith(const ScreenVertex* top, const ScreenVertex* mid, const ScreenVert
             });
         }
         ++y;
-    } while (stepTexturedEdge(leftEdge, left) != 0 && stepTexturedEdge(rightEdge, right) != 0);
+    } while (endRow(left, right) != 0);
     finishTriangle();
 }
 

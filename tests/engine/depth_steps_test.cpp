@@ -3,6 +3,7 @@
 // over many random rows; and stepped, not added, where that is exact.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -19,10 +20,10 @@ namespace {
 
 using depth_steps::BinadeStep;
 using depth_steps::RowDepths;
-using depth_steps::bitsOf;
-using depth_steps::floatOf;
+using depth_steps::RUN;
 
-constexpr int RUN = 16;  // the rasteriser's run
+std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+float floatOf(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
 // A float of binade 2^e with the given mantissa field.
 float withMantissa(int e, std::uint32_t mantissa) {
@@ -41,7 +42,7 @@ int writeRow(float* depths, float depth, float dw, int count, BinadeStep& step) 
     int i = 0;
     for (; count - i > RUN; i += RUN) {
         stepped += row.steps(RUN) ? 1 : 0;
-        row.write<RUN>(depths + i);
+        row.writeRun(depths + i);
     }
     const int last = count - i;
     if (row.steps(last)) {

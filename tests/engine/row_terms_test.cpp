@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/perspective_terms.h"
+#include "engine/row_terms.h"
 #include "engine/texel_lookup.h"
 
 namespace {
