@@ -31,17 +31,7 @@ void drawChainPolygon(Object3D& m, int polygonIndex) {
         m.drawPolygon(&polygon, noGeneratedCorners);
         return;
     }
-    Polygon* a = m.workPolygonA;
-    Polygon* b = m.workPolygonB;
-    int* fa = m.generatedFlagsA;
-    int* fb = m.generatedFlagsB;
-    m.clipPolygon(&polygon, nullptr, a, fa, NEAR_PLANE);
-    m.clipPolygon(a, fa, b, fb, FAR_PLANE);
-    m.clipPolygon(b, fb, a, fa, RIGHT_PLANE);
-    m.clipPolygon(a, fa, b, fb, LEFT_PLANE);
-    m.clipPolygon(b, fb, a, fa, TOP_PLANE);
-    m.clipPolygon(a, fa, b, fb, BOTTOM_PLANE);
-    m.drawPolygon(b, fb);
+    m.drawPolygon(&clipToFrustum(m, polygon), m.generatedFlagsB);
 }
 
 void drawSubtree(Object3D& m, int node) {

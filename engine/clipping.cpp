@@ -129,6 +129,19 @@ FrustumSide frustumSide(const Object3D& m, const Polygon& polygon) {
     // The first plane that some corner is outside of.
     unsigned first = 1;
     while ((everyInside & first) != 0) first <<= 1;
-    return polygon.vertexCount > 0 && (everyOutside & first) != 0 ? FrustumSide::OUTSIDE
-                                                                 : FrustumSide::CROSSING;
+    return (everyOutside & first) != 0 ? FrustumSide::OUTSIDE : FrustumSide::CROSSING;
+}
+
+Polygon& clipToFrustum(Object3D& m, Polygon& polygon) {
+    Polygon* a = m.workPolygonA;
+    Polygon* b = m.workPolygonB;
+    int* fa = m.generatedFlagsA;
+    int* fb = m.generatedFlagsB;
+    m.clipPolygon(&polygon, nullptr, a, fa, NEAR_PLANE);
+    m.clipPolygon(a, fa, b, fb, FAR_PLANE);
+    m.clipPolygon(b, fb, a, fa, RIGHT_PLANE);
+    m.clipPolygon(a, fa, b, fb, LEFT_PLANE);
+    m.clipPolygon(b, fb, a, fa, TOP_PLANE);
+    m.clipPolygon(a, fa, b, fb, BOTTOM_PLANE);
+    return *b;
 }

@@ -61,3 +61,8 @@ int clipSegment(Vec3* a, Vec3* b, int plane);
 // holds is CROSSING (the clip stages drop it).
 enum class FrustumSide { INSIDE, OUTSIDE, CROSSING };
 FrustumSide frustumSide(const Object3D& m, const Polygon& polygon);
+
+// The six clip stages, near, far, right, left, top and bottom, the model's work polygons taking
+// turns: from polygon into workPolygonB, whose generated corners generatedFlagsB marks. Returns
+// workPolygonB. The model's count of generated corners goes on from where it stands.
+Polygon& clipToFrustum(Object3D& m, Polygon& polygon);

@@ -2,11 +2,12 @@
 // a number) gives 0x80000000, the "integer indefinite" that the x87 unit stores, instead of the
 // undefined behaviour of a C++ cast; values that fit convert as usual.
 //
-// The rasteriser converts twice per run of 16 pixels and twice per row, so on x86-64 the
-// conversions are the single SSE instructions: cvtss2si and cvttss2si give exactly the results
-// promised here, the indefinite integer included, where the portable forms need a range test and,
-// for rounding, a call into the math library. The portable forms stay for other targets, and the
-// tests compare both.
+// The rasteriser truncates twice per row, and its scalar form (for targets without SSE; on
+// x86-64 the packed form rounds with cvtps2dq, see row_terms.h) rounds twice per run of 16
+// pixels. On x86-64 these are the single SSE instructions: cvtss2si and cvttss2si give exactly
+// the results promised here, the indefinite integer included, where the portable forms need a
+// range test and, for rounding, a call into the math library. The portable forms stay for other
+// targets, and the tests compare both.
 #pragma once
 
 #include <cmath>

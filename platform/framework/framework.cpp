@@ -96,6 +96,13 @@ void clampRange(int& count, int& start) {
     count = std::clamp(count, 0, 256 - start);
 }
 
+// The end of a suspension: the application draws again, and is told so.
+void resume() {
+    suspended = false;
+    applicationActive = true;
+    if (suspendCallback) suspendCallback(currentDC, 2);
+}
+
 }  // namespace
 
 void frameworkSetModeFilter(FrameworkModeFilter filter) { modeFilter = filter; }
@@ -252,11 +259,7 @@ void frameworkToggleFullScreen() {
     if (modeSwitchedCallback) modeSwitchedCallback(&currentMode, currentWindowed);
     // In a window the application stays active, with or without the focus: a switch back to
     // a window while suspended resumes it, once the new back buffer is set up.
-    if (currentWindowed && suspended) {
-        suspended = false;
-        applicationActive = true;
-        if (suspendCallback) suspendCallback(currentDC, 2);
-    }
+    if (currentWindowed && suspended) resume();
 }
 
 void frameworkActivate(int active) {
@@ -269,9 +272,7 @@ void frameworkActivate(int active) {
         applicationActive = false;
         if (suspendCallback) suspendCallback(currentDC, 1);
     } else if (active && suspended) {
-        suspended = false;
-        applicationActive = true;
-        if (suspendCallback) suspendCallback(currentDC, 2);
+        resume();
     }
 }
 

@@ -33,15 +33,16 @@ float withMantissa(int e, std::uint32_t mantissa) {
 // The unit of the binade 2^e.
 float unitOf(int e) { return std::ldexp(1.0f, e - 23); }
 
-// A row's depths as the rasteriser writes them: full runs of 16 through write, then a last run
-// of 1 to 16 stepped where steps() allows, else added. Returns how many of the runs were
-// stepped.
+// A row's depths as the rasteriser writes a stretch longer than one run: full runs of 16
+// through writeRun, then a last run of 1 to 16 stepped where steps() allows, else added (the
+// rasteriser adds the depths of a stretch of one run without asking). Returns how many of the
+// runs were stepped.
 int writeRow(float* depths, float depth, float dw, int count, BinadeStep& step) {
     RowDepths row(depth, dw, step);
     int stepped = 0;
     int i = 0;
     for (; count - i > RUN; i += RUN) {
-        stepped += row.steps(RUN) ? 1 : 0;
+        stepped += step.coversRun(row.bits()) ? 1 : 0;
         row.writeRun(depths + i);
     }
     const int last = count - i;

@@ -12,20 +12,10 @@
 
 namespace {
 
-// The six clip stages in the traversal's order, from the model's polygon 0 into workPolygonB.
+// The traversal's six clip stages, from the model's polygon 0 into workPolygonB.
 Polygon& clipThroughTheFrustum(Object3D& m) {
     m.generatedCount = 0;
-    Polygon* a = m.workPolygonA;
-    Polygon* b = m.workPolygonB;
-    int* fa = m.generatedFlagsA;
-    int* fb = m.generatedFlagsB;
-    m.clipPolygon(&m.polygons[0], nullptr, a, fa, NEAR_PLANE);
-    m.clipPolygon(a, fa, b, fb, FAR_PLANE);
-    m.clipPolygon(b, fb, a, fa, RIGHT_PLANE);
-    m.clipPolygon(a, fa, b, fb, LEFT_PLANE);
-    m.clipPolygon(b, fb, a, fa, TOP_PLANE);
-    m.clipPolygon(a, fa, b, fb, BOTTOM_PLANE);
-    return *b;
+    return clipToFrustum(m, m.polygons[0]);
 }
 
 TEST(FrustumSide, CallsAPolygonInsideOrOutsideOnlyWhereTheClipStagesAgree) {

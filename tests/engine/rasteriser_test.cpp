@@ -278,6 +278,46 @@ TEST_F(Rasteriser, FlatRowStepsItsDepthAndTestsEachPixel) {
     }
 }
 
+TEST_F(Rasteriser, FlatFillPaintsExactlyWhereItIsNearer) {
+    // Nearer and farther pixels alternate within the rows: the fill paints exactly the pixels
+    // its face is nearer at, leaves every other byte of the frame as it was and paints nothing
+    // past a row's end.
+    // Rows 0 to 5, columns 3 to 39 (37 pixels: groups of eight and a rest). Every third column
+    // already holds a nearer pixel of colour 7; the columns past the face hold colour 5.
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            if (x % 3 == 0) {
+                frame_[y * W + x] = 7;
+                zBuffer[y * W + x] = 1.0f;
+            } else if (x >= 40) {
+                frame_[y * W + x] = 5;
+            }
+        }
+    }
+    const Face face = flatFace(9);
+    drawScreenTriangle(corner(3, 0, 0.5f), corner(40, 0, 0.5f), corner(40, 6, 0.5f), face);
+    drawScreenTriangle(corner(3, 0, 0.5f), corner(40, 6, 0.5f), corner(3, 6, 0.5f), face);
+
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            SCOPED_TRACE(testing::Message() << "column " << x << ", row " << y);
+            if (x % 3 == 0) {
+                EXPECT_EQ(pixel(x, y), 7);
+                EXPECT_EQ(depth(x, y), 1.0f);
+            } else if (x < 3) {
+                EXPECT_EQ(pixel(x, y), 0);
+            } else if (x < 40) {
+                EXPECT_EQ(pixel(x, y), 9);
+                EXPECT_EQ(depth(x, y), 0.5f);
+            } else {
+                EXPECT_EQ(pixel(x, y), 5);
+                EXPECT_EQ(depth(x, y), 0.0f);
+            }
+        }
+    }
+    EXPECT_TRUE(paintedColumns(6).empty());
+}
+
 TEST_F(Rasteriser, SharedSideGoesToOneTriangleOfEachKind) {
     // Two triangles either side of the vertical x = 50, rows 0..99.
     const ScreenVertex top = corner(50, 0), bottom = corner(50, 100);

@@ -2,8 +2,8 @@
 // portable forms that other targets use, over floats of every sign, size and kind.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -11,17 +11,11 @@
 
 namespace {
 
-float fromBits(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
 TEST(RealToInt, FastAndPortableFormsAgreeOnEveryKindOfFloat) {
     std::vector<float> values;
     // Every 65537th bit pattern: both signs, every exponent, NaNs and infinities.
     for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 65537)
-        values.push_back(fromBits(static_cast<std::uint32_t>(bits)));
+        values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
     // Halves, where rounding picks the even neighbour, and the ends of the int range.
     for (int k = -70; k <= 70; ++k) values.push_back(static_cast<float>(k) + 0.5f);
     for (float f : {2147483520.0f, 2147483648.0f, -2147483648.0f, -2147483904.0f, 4194304.5f,
@@ -31,8 +25,7 @@ TEST(RealToInt, FastAndPortableFormsAgreeOnEveryKindOfFloat) {
         values.push_back(f);
 
     for (float f : values) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
+        const auto bits = std::bit_cast<std::uint32_t>(f);
         ASSERT_EQ(truncateToInt(f), truncateToIntPortable(f)) << f << " (bits " << bits << ")";
         ASSERT_EQ(roundToInt(f), roundToIntPortable(f)) << f << " (bits " << bits << ")";
     }

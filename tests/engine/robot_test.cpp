@@ -340,9 +340,9 @@ TEST_F(RobotTest, ABeamAtTheEyeEndsAtTheEdgeOfTheView) {
             robot_.fireCooldown = 0;
             drawFrame();
             EXPECT_EQ(health, offset == 1.0f ? 95 : 100);
+            EXPECT_EQ(played(), offset == 1.0f ? std::vector<int>{14} : std::vector<int>{});
         }
     }
-    played();
 }
 
 TEST_F(RobotTest, ABeamHiddenAtItsFirstPixelIsNotDrawnAndCannotHit) {

@@ -3,28 +3,17 @@
 // the texel that the plain 16.16 coordinates name, along whole runs of stepped sums.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
-#include <vector>
 
 #include "engine/row_terms.h"
 #include "engine/texel_lookup.h"
 
 namespace {
 
-std::uint32_t bitsOf(float f) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
-
-float fromBits(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
+std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
 
 // Floats of every kind: the terms of real rows, and every size, sign and special value.
 class Floats {
@@ -35,10 +24,9 @@ public:
         case 0: return uniform(-300.0f, 300.0f);      // u/z and v/z of a texture's wraps
         case 1: return uniform(0.0005f, 2.0f);        // 1/z
         case 2: return kSpecial[engine_() % std::size(kSpecial)];
-        default: return fromBits(engine_());
+        default: return std::bit_cast<float>(static_cast<std::uint32_t>(engine_()));
         }
     }
-    std::uint32_t bits() { return engine_(); }
 
 private:
     float uniform(float lo, float hi) {

@@ -333,14 +333,18 @@ TEST_F(GameWindow, AWindowThatCannotBeMadeIsFatal) {
             const Window dialog = findWindow("Orvan Start");
             ASSERT_NE(dialog, 0u) << game->errors();
             keyUntil(dialog, "Return", [&] { return (box = findWindow("MGL Fatal Error!", 2s)); });
+        } else {
+            box = findWindow("MGL Fatal Error!");
         }
+        ASSERT_NE(box, 0u) << game->errors();
+        // Nothing half made stands beside the box.
+        EXPECT_EQ(findWindow("Orvan", 0ms), 0u);
         expectFatalBoxThenExitOne(box);
         const std::string errors = game->errors();
         EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
         EXPECT_NE(errors.find("MGL Fatal Error!: The window could not be opened\n"),
                   std::string::npos)
             << errors;
-        EXPECT_EQ(findWindow("Orvan", 0ms), 0u);
     }
 }
 

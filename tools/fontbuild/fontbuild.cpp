@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/kit/windows1252.h"
 #include "tools/fontbuild/fnt_writer.h"
 #include "tools/fontbuild/pcf_font.h"
 
@@ -20,14 +21,6 @@ constexpr int firstChar = 0x20;
 constexpr int lastChar = 0xFF;
 constexpr int fallbackChar = '?';
 
-// Unicode code points of Windows-1252's 0x80 to 0x9F; 0 where the code page has no character.
-constexpr unsigned cp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 struct Sources {
     PcfFont latin1;
     std::optional<PcfFont> unicode;
@@ -37,7 +30,7 @@ struct Sources {
 // ISO 8859-1 font holds at 0x80 to 0x9F are control codes, not these characters.
 const PcfGlyph* sourceGlyph(const Sources& fonts, int c) {
     if (c < 0x80 || c > 0x9F) return fonts.latin1.glyphFor(static_cast<unsigned>(c));
-    unsigned code = cp1252High[c - 0x80];
+    const auto code = static_cast<unsigned>(windows1252CodePoint(static_cast<unsigned char>(c)));
     if (code == 0 || !fonts.unicode) return nullptr;
     return fonts.unicode->glyphFor(code);
 }
