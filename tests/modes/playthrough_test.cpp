@@ -16,6 +16,7 @@
 
 #include "platform/kit/mgl.h"
 #include "tests/headless/game_run.h"
+#include "tests/quiz/quiz_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -68,18 +69,11 @@ Frame readFrame(const std::string& png) {
     return frame;
 }
 
-// A text that a screen over the background bitmap shows: its top-left corner and colour.
-struct ShownText {
-    int x, y;
-    const char* text;
-    int colour;
-};
-
 // Checks that the frame shows each text as the kit draws it in the game folder's font over the
 // background bitmap: within each text's box every pixel is that of the background with the
 // texts drawn on it. A wrong character, a text moved by one pixel or another colour differs.
 void expectTexts(const Frame& frame, const std::filesystem::path& folder,
-                 const std::vector<ShownText>& texts, const std::string& screen) {
+                 const std::vector<ScreenText>& texts, const std::string& screen) {
     MGL_font* font = MGL_loadFontFile((folder / "Ncen22b.fnt").c_str());
     MGL_Bitmap* background = MGL_loadBitmapFile((folder / "zeugnis.bmp").c_str(), 0);
     ASSERT_NE(font, nullptr);
@@ -87,15 +81,10 @@ void expectTexts(const Frame& frame, const std::filesystem::path& folder,
     ASSERT_EQ(frame.width, 640);
     MGL_dc* const previous = MGL_getCurrentDC();
     MGL_dc* const expected = MGL_createMemoryDC(640, 480);
-    MGL_makeCurrentDC(expected);
-    MGL_selectFont(font);
     MGL_drawBitmap(expected, 0, 0, background, 0);
-    for (const ShownText& t : texts) {
-        MGL_setDrawColor(t.colour);
-        MGL_drawTextAt(t.x, t.y, t.text);
-    }
-    for (const ShownText& t : texts) {
-        const int right = std::min(640, t.x + MGL_textWidth(t.text));
+    drawTexts(expected, font, texts);
+    for (const ScreenText& t : texts) {
+        const int right = std::min(640, t.x + MGL_textWidth(t.text.c_str()));
         const int bottom = std::min(480, t.y + MGL_textHeight());
         int wrong = 0, inked = 0;
         for (int y = t.y; y < bottom; ++y) {
@@ -232,25 +221,25 @@ TEST_F(Playthrough, KeyHelpReportCardAndTheViewFromARobot) {
     EXPECT_FALSE(help.sameIn(card, 0, 0, 640, 480));
     // The title, a key and its action in each column, the prompt at the foot.
     expectTexts(help, dir.path(),
-                {{180, 20, "T A S T E N B E L E G U N G", 109},
-                 {50, 130, "Pfeil oben", 109},
-                 {330, 130, "vorwärts laufen", 109},
-                 {50, 280, "Strg", 109},
-                 {170, 280, "Springen", 109},
-                 {330, 280, "Leertaste", 109},
-                 {450, 280, "Tür öffnen", 109},
-                 {100, 450, "<F1 drücken, um zum Spiel zurückzukehren>", 128}},
+                {{109, 180, 20, "T A S T E N B E L E G U N G"},
+                 {109, 50, 130, "Pfeil oben"},
+                 {109, 330, 130, "vorwärts laufen"},
+                 {109, 50, 280, "Strg"},
+                 {109, 170, 280, "Springen"},
+                 {109, 330, 280, "Leertaste"},
+                 {109, 450, 280, "Tür öffnen"},
+                 {128, 100, 450, "<F1 drücken, um zum Spiel zurückzukehren>"}},
                 "key help");
     // Nothing is passed yet: the card's first and last rows say "nein".
     expectTexts(card, dir.path(),
-                {{180, 20, "Z E U G N I S Ü B E R S I C H T", 109},
-                 {70, 80, "Prüfungsfach", 109},
-                 {480, 80, "absolviert", 109},
-                 {70, 130, "Mathematik", 109},
-                 {510, 130, "nein", 109},
-                 {70, 250, "Einführung in das Programmieren", 109},
-                 {510, 250, "nein", 109},
-                 {100, 450, "<F2 drücken, um zum Spiel zurückzukehren>", 128}},
+                {{109, 180, 20, "Z E U G N I S Ü B E R S I C H T"},
+                 {109, 70, 80, "Prüfungsfach"},
+                 {109, 480, 80, "absolviert"},
+                 {109, 70, 130, "Mathematik"},
+                 {109, 510, 130, "nein"},
+                 {109, 70, 250, "Einführung in das Programmieren"},
+                 {109, 510, 250, "nein"},
+                 {128, 100, 450, "<F2 drücken, um zum Spiel zurückzukehren>"}},
                 "report card");
     EXPECT_EQ(back.at(BAR_X, BAR_Y), BAR_COLOUR);
     EXPECT_EQ(robot.at(BAR_X, BAR_Y), BAR_COLOUR);
@@ -294,16 +283,16 @@ TEST_F(Playthrough, EscOnTheQuizPageEndsTheGame) {
     const std::vector<int> answered = soundsPlayed(result.log, answeredAt);
     EXPECT_TRUE(contains(answered, 1) || contains(answered, 2)) << result.log;
     // The question with its answers below it, then the reply to the wrong answer.
-    const std::vector<ShownText> page = {
-        {50, 100, "Which?", 109},
-        {50, 170, "2)", 109},
-        {90, 170, "that", 109},
-        {100, 450, "<Enter drücken, um zum Spiel zurückzukehren>", 128}};
+    const std::vector<ScreenText> page = {
+        {109, 50, 100, "Which?"},
+        {109, 50, 170, "2)"},
+        {109, 90, 170, "that"},
+        {128, 100, 450, "<Enter drücken, um zum Spiel zurückzukehren>"}};
     const Frame asked = frame("asked.png"), wrong = frame("answered.png");
     EXPECT_NE(asked.at(BAR_X, BAR_Y), BAR_COLOUR);
     expectTexts(asked, dir.path(), page, "quiz page");
-    std::vector<ShownText> replied = page;
-    replied.push_back({50, 260, "No.", 109});
+    std::vector<ScreenText> replied = page;
+    replied.push_back({109, 50, 260, "No."});
     expectTexts(wrong, dir.path(), replied, "quiz page after 2");
 }
 

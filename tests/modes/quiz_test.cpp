@@ -26,9 +26,6 @@ void press(int scanCode) {
 
 using Sounds = std::vector<std::string>;
 
-// The foot of every quiz page.
-const ScreenText PROMPT{128, 100, 450, "<Enter drücken, um zum Spiel zurückzukehren>"};
-
 // One question per subject, answer 2 right; no "#ALGODAT1" questions when empty is set.
 std::string questionsFile(bool lastEmpty = false) {
     std::string text;

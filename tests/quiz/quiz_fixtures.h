@@ -17,6 +17,9 @@
 // One text call as a screen should make it: colour, top-left corner and text.
 using Text = ScreenText;
 
+// The quiz page's prompt at its foot.
+inline const Text PROMPT{128, 100, 450, "<Enter drücken, um zum Spiel zurückzukehren>"};
+
 // Makes dc current with the font and draws the texts into it, as the screen under test should.
 inline void drawTexts(MGL_dc* dc, MGL_font* font, const std::vector<Text>& texts) {
     MGL_makeCurrentDC(dc);

@@ -19,8 +19,6 @@
 
 namespace {
 
-const Text PROMPT{128, 100, 450, "<Enter drücken, um zum Spiel zurückzukehren>"};
-
 // Draws into two 640 × 480 surfaces in the game's font: the page under test and a reference
 // made from the expected calls, compared pixel for pixel.
 class QuizPage : public testing::Test {
