@@ -36,10 +36,16 @@ orvan_install() {
 
 orvan_setup() { orvan_install "${ORVAN_PACKAGES[@]}"; }
 
-# Configures and builds one build folder: orvan_build DIR [cmake options...]
+# Configures and builds one build folder: orvan_build DIR [--target NAME]... [cmake options...]
+# Without a target it builds everything.
 orvan_build() {
     local dir=$1
     shift
+    local targets=()
+    while [ "${1:-}" = --target ]; do
+        targets+=(--target "$2")
+        shift 2
+    done
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir"
+    cmake --build "$dir" "${targets[@]}"
 }
