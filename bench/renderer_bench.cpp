@@ -10,7 +10,9 @@
 //   orvan_bench                          every viewpoint, Google Benchmark's usual timing
 //   orvan_bench --world DIR              the game's scenes from DIR
 //   orvan_bench --print-hashes           the hashes as this build draws them, to be recorded
-//   orvan_bench --write-frames           also writes each viewpoint's frame as NAME.png
+//   orvan_bench --write-frames           writes each viewpoint's frame as NAME.png into the
+//                                        working folder and stops: no check, no timing, so that
+//                                        the frames of a changed world can be looked at
 //   orvan_bench --benchmark_filter=...   the usual Google Benchmark options
 #include <benchmark/benchmark.h>
 
@@ -140,7 +142,8 @@ int main(int argc, char** argv) {
     }
     // Frame hashes recorded with another world would fail or, worse, be skipped: a world that is
     // not the recorded one is an error until someone has looked at its frames and recorded them.
-    if (world.loaded && world.fingerprint != recordedWorldFingerprint && !printHashes) {
+    const bool checked = !printHashes && !writeFrames;
+    if (world.loaded && world.fingerprint != recordedWorldFingerprint && checked) {
         std::fprintf(stderr,
                      "orvan_bench: the world in %s has fingerprint 0x%016llx, not the recorded "
                      "0x%016llx, so its frames cannot be checked. Look at its frames "
@@ -167,19 +170,23 @@ int main(int argc, char** argv) {
         const Viewpoint& v = *shots[i].view;
         drawShot(shots[i]);
         const unsigned long long h = frameHash();
-        if (writeFrames && !writeFrame(here / (std::string(v.name) + ".png"))) {
-            std::fprintf(stderr, "orvan_bench: cannot write %s.png\n", v.name);
-            return 1;
+        if (writeFrames) {
+            const std::filesystem::path file = here / (std::string(v.name) + ".png");
+            if (!writeFrame(file)) {
+                std::fprintf(stderr, "orvan_bench: cannot write %s\n", file.c_str());
+                return 1;
+            }
+            std::printf("wrote %s\n", file.c_str());
         }
         if (printHashes) {
             std::printf("%s 0x%016llxull\n", v.name, h);
-        } else if (h != v.frameHash) {
+        } else if (checked && h != v.frameHash) {
             std::fprintf(stderr, "orvan_bench: the frame of %s has hash 0x%016llx, not 0x%016llx\n",
                          v.name, h, v.frameHash);
             ++wrong;
         }
     }
-    if (printHashes) return 0;
+    if (!checked) return 0;
     if (wrong != 0) return 1;
 
     benchmark::RegisterBenchmark("clear_only", clearOnly);

@@ -5,10 +5,13 @@
 #   scripts/bench-callgrind.sh [ORVAN_BENCH] [WORLD]
 #
 # ORVAN_BENCH defaults to build/orvan_bench, WORLD to build/game. Prints "viewpoint instructions".
+# Installs valgrind from Debian's archive when it is missing (as root, or through sudo).
 # Counts include the clearing of the frame; valgrind counts the byte-wise clearing as one
 # instruction per step, so the clear weighs more here than in time.
 set -euo pipefail
 root=$(git rev-parse --show-toplevel)
+source "$root/scripts/setup.sh"
+orvan_install valgrind
 bench=${1:-$root/build/orvan_bench}
 world=${2:-$root/build/game}
 out=$(mktemp -d)

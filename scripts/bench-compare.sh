@@ -7,15 +7,17 @@
 #   scripts/bench-compare.sh BASE [ROUNDS] [REPETITIONS]
 #
 # BASE is any commit (e.g. the main commit before a change); it is checked out in a worktree
-# under build-compare/ and its orvan_bench built there. The work tree's own benchmark is built in
-# build/ (RelWithDebInfo, as for any timing). Both draw the world of build/game, so both time the
-# same triangles. ROUNDS (default 3) times REPETITIONS (default 5) gives each viewpoint's number
+# under build-compare/ and its orvan_bench built there. The worktree is removed when the script
+# ends, however it ends, so that no second copy of the sources stays in the tree; the base's
+# build folder stays for the next run. The work tree's own benchmark is built in build/
+# (RelWithDebInfo, as for any timing). Both draw the world of build/game, so both time the same
+# triangles. ROUNDS (default 3) times REPETITIONS (default 5) gives each viewpoint's number
 # of timings per binary. Each binary runs pinned to one CPU when taskset is there (ORVAN_CPU, by
 # default the last one). On a busy machine the numbers are noisy; run it on a quiet one.
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
-    sed -n '2,14p' "$0" >&2
+    sed -n '2,16p' "$0" >&2
     exit 2
 fi
 base=$1
@@ -27,6 +29,13 @@ cd "$root"
 sha=$(git rev-parse --short "$base^{commit}")
 work=$root/build-compare/$sha
 
+times=
+cleanup() {
+    [ -z "$times" ] || rm -f "$times"
+    git worktree remove --force "$work/src" 2>/dev/null || true
+    git worktree prune
+}
+trap cleanup EXIT
 if [ ! -d "$work/src" ]; then
     mkdir -p "$work"
     git worktree add --detach "$work/src" "$sha" >/dev/null
@@ -56,7 +65,6 @@ views=$(list "$after" | grep -Fx "$views")
 
 # One line per timing: binary, viewpoint, real time in ms.
 times=$(mktemp)
-trap 'rm -f "$times"' EXIT
 run() {
     local label=$1 binary=$2 view=$3
     "${pin[@]}" "$binary" --world "$world" --benchmark_filter="^$view\$" \

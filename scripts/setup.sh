@@ -1,5 +1,6 @@
 # Installs what the game's build, tests and tools need from Debian's archive, once: only the
-# packages that are missing. Sourced by ./play and ./test. Works as root or, with sudo, as a user.
+# packages that are missing. Sourced by ./play, ./test and the scripts that need more (valgrind
+# for bench-callgrind.sh). Works as root or, with sudo, as a user.
 
 ORVAN_PACKAGES=(
     cmake ninja-build g++ pkg-config          # the build
@@ -10,10 +11,11 @@ ORVAN_PACKAGES=(
     xvfb xdotool x11-utils libx11-dev         # real-window tests
 )
 
-orvan_setup() {
+# Installs those of the given packages that are missing: orvan_install PACKAGE...
+orvan_install() {
     local missing=()
     local p
-    for p in "${ORVAN_PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
             missing+=("$p")
     done
@@ -32,10 +34,18 @@ orvan_setup() {
         "${missing[@]}"
 }
 
-# Configures and builds one build folder: orvan_build DIR [cmake options...]
+orvan_setup() { orvan_install "${ORVAN_PACKAGES[@]}"; }
+
+# Configures and builds one build folder: orvan_build DIR [--target NAME]... [cmake options...]
+# Without a target it builds everything.
 orvan_build() {
     local dir=$1
     shift
+    local targets=()
+    while [ "${1:-}" = --target ]; do
+        targets+=(--target "$2")
+        shift 2
+    done
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir"
+    cmake --build "$dir" "${targets[@]}"
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -27,6 +28,8 @@ constexpr std::uint32_t DEFAULT_CLOCK_STEP = 16667;  // one refresh at 60 Hz
 // of hours would be hundreds of megabytes and seconds an iteration.
 constexpr std::uint32_t MAX_CLOCK_STEP = 1000000;
 constexpr unsigned int DEFAULT_SEED = 1;
+constexpr const char* USAGE =
+    "usage: orvan-headless [--step MICROSECONDS] [--seed N] [--log FILE] SCRIPT";
 
 struct Runner {
     bool configured = false;
@@ -61,6 +64,8 @@ int windowHandleTarget = 0;  // the headless window's handle points here
 }
 
 std::string readFile(const std::string& path) {
+    // A folder opens like a file here and reads as empty.
+    if (std::filesystem::is_directory(path)) fail("cannot read the script " + path + ": a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) fail("cannot read the script " + path);
     std::ostringstream text;
@@ -115,9 +120,9 @@ void configureFromCommandLine() {
         };
         auto number = [&](const std::string& text) {
             char* end = nullptr;
-            const unsigned long long n = std::strtoull(text.c_str(), &end, 0);
+            const unsigned long long n = std::strtoull(text.c_str(), &end, 10);
             if (text.empty() || *end != '\0' || n > 0xffffffffULL)
-                fail(word + " takes a number, not '" + text + "'");
+                fail(word + " takes a decimal number, not '" + text + "'");
             return static_cast<std::uint32_t>(n);
         };
         if (word == "--step") {
@@ -127,19 +132,19 @@ void configureFromCommandLine() {
         } else if (word == "--log") {
             options.logPath = value();
         } else if (!word.empty() && word[0] == '-' && word != "-") {
-            fail("unknown option " + word +
-                 " (usage: orvan-headless [--step MICROSECONDS] [--seed N] [--log FILE] SCRIPT)");
+            fail("unknown option " + word + " (" + USAGE + ")");
         } else if (scriptPath.empty()) {
             scriptPath = word;
         } else {
             fail("more than one script given");
         }
     }
+    if (scriptPath.empty()) fail(std::string("no script given (") + USAGE + ")");
     if (scriptPath == "-") {
         std::ostringstream text;
         text << std::cin.rdbuf();
         options.script = text.str();
-    } else if (!scriptPath.empty()) {
+    } else {
         options.script = readFile(scriptPath);
     }
     apply(options);

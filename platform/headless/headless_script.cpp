@@ -31,14 +31,31 @@ constexpr NamedKey NAMED_KEYS[] = {
 constexpr const char* LETTER_ROWS[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 constexpr int LETTER_ROW_START[] = {0x10, 0x1e, 0x2c};
 
-// The highest iteration a script may name: a run to it ends in minutes, never in days.
-constexpr long LAST_ITERATION = 100000000;
+// The highest iteration a script may name, so that no script runs for hours: a run to it takes
+// about a minute and a half in the release build (85 µs an iteration, whatever the screen) and
+// about ten minutes under the sanitizers. At the default clock step it is 4.6 hours of play.
+constexpr long LAST_ITERATION = 1000000;
 
-bool parseNumber(const std::string& word, long& value) {
+// Every number of a script is decimal: a leading zero is only a zero ("010" is ten).
+bool parseDecimal(const std::string& word, long& value) {
     if (word.empty()) return false;
     char* end = nullptr;
-    value = std::strtol(word.c_str(), &end, 0);
-    return end && *end == '\0';
+    value = std::strtol(word.c_str(), &end, 10);
+    return *end == '\0';
+}
+
+bool startsWithDigit(const std::string& word) {
+    return !word.empty() && std::isdigit(static_cast<unsigned char>(word[0]));
+}
+
+// A key by number: decimal, or hexadecimal after "0x" as scan code tables write them; -1 else.
+int scanCodeFromNumber(const std::string& word) {
+    const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+    const std::string digits = hex ? word.substr(2) : word;
+    const auto isDigit = [hex](unsigned char c) { return hex ? std::isxdigit(c) : std::isdigit(c); };
+    if (!std::all_of(digits.begin(), digits.end(), isDigit)) return -1;
+    const long number = std::strtol(digits.c_str(), nullptr, hex ? 16 : 10);
+    return number <= 255 ? static_cast<int>(number) : -1;
 }
 
 std::string aboveLimit(const std::string& iteration) {
@@ -46,13 +63,20 @@ std::string aboveLimit(const std::string& iteration) {
            std::to_string(LAST_ITERATION);
 }
 
+std::string notDecimal(const std::string& iteration) {
+    return "iteration '" + iteration + "' is not a decimal number";
+}
+
+std::string unknownKey(const std::string& key) {
+    if (startsWithDigit(key))
+        return "key '" + key + "' is not a number from 0 to 255 (decimal, or hexadecimal after 0x)";
+    return "unknown key '" + key + "'";
+}
+
 }  // namespace
 
 int scanCodeFromName(const std::string& name) {
-    long number = 0;
-    if (parseNumber(name, number)) {
-        return number >= 0 && number <= 255 ? static_cast<int>(number) : -1;
-    }
+    if (startsWithDigit(name)) return scanCodeFromNumber(name);
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -88,9 +112,9 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
 
         long number = 0;
         if (words[0] == "step" || words[0] == "seed") {
-            if (words.size() != 2 || !parseNumber(words[1], number) || number < 0 ||
+            if (words.size() != 2 || !parseDecimal(words[1], number) || number < 0 ||
                 number > 0xffffffffL)
-                return fail("'" + words[0] + "' takes one number");
+                return fail("'" + words[0] + "' takes one decimal number");
             if (words[0] == "step") {
                 script.clockStep = static_cast<std::uint32_t>(number);
             } else {
@@ -111,7 +135,9 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
             }
             continue;
         }
-        if (!parseNumber(words[0], number) || number < 1)
+        const bool isNumber = parseDecimal(words[0], number);
+        if (!isNumber && startsWithDigit(words[0])) return fail(notDecimal(words[0]));
+        if (!isNumber || number < 1)
             return fail("a line starts with step, seed, dialog or an iteration from 1");
         if (number > LAST_ITERATION) return fail(aboveLimit(words[0]));
         if (words.size() < 2) return fail("an iteration without a command");
@@ -124,17 +150,18 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
             for (std::size_t i = 2; i < words.size(); ++i) {
                 action.kind = ScriptAction::Kind::Press;
                 action.scanCode = scanCodeFromName(words[i]);
-                if (action.scanCode < 0) return fail("unknown key '" + words[i] + "'");
+                if (action.scanCode < 0) return fail(unknownKey(words[i]));
                 action.heldThrough = action.iteration;
                 script.actions.push_back(action);
             }
         } else if (command == "hold") {
             long through = 0;
-            if (argumentCount != 2 || !parseNumber(words[3], through))
+            if (argumentCount != 2)
                 return fail("'hold' takes a key and the last iteration it is held in");
+            if (!parseDecimal(words[3], through)) return fail(notDecimal(words[3]));
             action.kind = ScriptAction::Kind::Hold;
             action.scanCode = scanCodeFromName(words[2]);
-            if (action.scanCode < 0) return fail("unknown key '" + words[2] + "'");
+            if (action.scanCode < 0) return fail(unknownKey(words[2]));
             if (through < action.iteration)
                 return fail("a key is held through an iteration before it goes down");
             if (through > LAST_ITERATION) return fail(aboveLimit(words[3]));

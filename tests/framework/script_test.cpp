@@ -8,12 +8,12 @@ namespace {
 TEST(Script, ReadsEveryCommand) {
     Script script;
     std::string error;
-    ASSERT_TRUE(parseScript("# a run\n"
-                            "step 20000\nseed 7\ndialog cancel start\n"
+    ASSERT_TRUE(parseScript("# a run; numbers are decimal, leading zeros or not\n"
+                            "step 020000\nseed 7\ndialog cancel start\n"
                             "3 press esc 0x48 digit1\n"
-                            "1 hold LEFT 30   # held for 30 iterations\n"
+                            "1 hold LEFT 030   # held for 30 iterations\n"
                             "4 close yes\n5 close no\n6 altenter\n7 focus out\n7 focus in\n"
-                            "8 capture frame.png\n9 end\n",
+                            "08 capture frame.png\n09 end\n",
                             script, error))
         << error;
     EXPECT_EQ(script.clockStep, 20000u);
@@ -42,26 +42,34 @@ TEST(Script, NamesAndNumbersOfKeys) {
         {"ctrl", 0x1d}, {"up", 0x48}, {"down", 0x50}, {"left", 0x4b}, {"right", 0x4d},
         {"home", 0x47}, {"end", 0x4f}, {"insert", 0x52}, {"delete", 0x53}, {"pgdn", 0x51},
         {"f1", 0x3b}, {"f2", 0x3c}, {"digit3", 0x04}, {"q", 0x10}, {"a", 0x1e}, {"m", 0x32},
-        {"72", 72}, {"0x1C", 0x1c}, {"256", -1}, {"ä", -1}, {"foo", -1}, {"", -1},
+        {"72", 72}, {"0x1C", 0x1c}, {"010", 10}, {"08", 8}, {"0xff", 255}, {"256", -1},
+        {"0x100", -1}, {"0x", -1}, {"0x-1", -1}, {"1x", -1}, {"ä", -1}, {"foo", -1}, {"", -1},
     };
     for (const auto& [name, code] : keys) EXPECT_EQ(scanCodeFromName(name), code) << name;
 }
 
 TEST(Script, BadLinesSayWhereAndWhy) {
     const std::pair<const char*, const char*> bad[] = {
-        {"step\n", "line 1: 'step' takes one number"},
-        {"seed x\n", "line 1: 'seed' takes one number"},
+        {"step\n", "line 1: 'step' takes one decimal number"},
+        {"seed x\n", "line 1: 'seed' takes one decimal number"},
+        {"step 0x10\n", "line 1: 'step' takes one decimal number"},
         {"\n\ndialog maybe\n", "line 3: unknown dialog answer 'maybe'"},
         {"0 end\n", "line 1: a line starts with step, seed, dialog or an iteration from 1"},
         {"jump 3\n", "line 1: a line starts with step, seed, dialog or an iteration from 1"},
+        {"0x10 end\n", "line 1: iteration '0x10' is not a decimal number"},
+        {"1e3 end\n", "line 1: iteration '1e3' is not a decimal number"},
         {"3\n", "line 1: an iteration without a command"},
         {"3 press\n", "line 1: 'press' takes one or more keys"},
         {"3 press nokey\n", "line 1: unknown key 'nokey'"},
+        {"3 press 0x100\n",
+         "line 1: key '0x100' is not a number from 0 to 255 (decimal, or hexadecimal after 0x)"},
         {"3 hold up\n", "line 1: 'hold' takes a key and the last iteration it is held in"},
         {"3 hold up 2\n", "line 1: a key is held through an iteration before it goes down"},
+        {"3 hold up 0x20\n", "line 1: iteration '0x20' is not a decimal number"},
         {"2 hold up 2147483647\n",
-         "line 1: iteration 2147483647 is above the runner's limit of 100000000"},
-        {"100000001 end\n", "line 1: iteration 100000001 is above the runner's limit of 100000000"},
+         "line 1: iteration 2147483647 is above the runner's limit of 1000000"},
+        {"2 hold up 1000001\n", "line 1: iteration 1000001 is above the runner's limit of 1000000"},
+        {"1000001 end\n", "line 1: iteration 1000001 is above the runner's limit of 1000000"},
         {"3 close maybe\n", "line 1: 'close' takes yes or no"},
         {"3 end now\n", "line 1: 'end' takes nothing"},
         {"3 focus away\n", "line 1: 'focus' takes out or in"},

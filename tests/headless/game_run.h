@@ -31,14 +31,15 @@ struct GameRun {
     std::string errors;  // standard error
 };
 
-// Writes the script as run.txt into folder and runs the runner there with --log log.txt and
-// the options.
+// Writes the script as run.txt into folder and runs the runner there with --log log.txt, the
+// options and the script argument (none when it is empty).
 inline GameRun runGame(const std::filesystem::path& folder, const std::string& script,
-                       const std::vector<std::string>& options = {}) {
+                       const std::vector<std::string>& options = {},
+                       const std::string& scriptArgument = "run.txt") {
     std::ofstream(folder / "run.txt", std::ios::binary) << script;
     std::vector<std::string> argv = {ORVAN_BINARY_DIR "/orvan-headless", "--log", "log.txt"};
     argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back("run.txt");
+    if (!scriptArgument.empty()) argv.push_back(scriptArgument);
     ChildProcess child(argv, folder);
     const int code = child.wait(std::chrono::seconds(30));
     std::ifstream in(folder / "log.txt", std::ios::binary);

@@ -26,8 +26,9 @@ std::string windowLines(const std::string& log) {
 class Runner : public ::testing::Test {
 protected:
     void SetUp() override { copyGameFolder(dir.path()); }
-    GameRun run(const std::string& script, const std::vector<std::string>& options = {}) {
-        return runGame(dir.path(), script, options);
+    GameRun run(const std::string& script, const std::vector<std::string>& options = {},
+                const std::string& scriptArgument = "run.txt") {
+        return runGame(dir.path(), script, options, scriptArgument);
     }
     ScopedTempDir dir;
 };
@@ -115,15 +116,37 @@ TEST_F(Runner, BackToAWindowWhileAwayDrawsTheWorldAgain) {
     EXPECT_EQ(dir.read("back.png"), inFocus);
 }
 
+// Leading zeros change nothing: 090 is ninety, 020000 twenty thousand. The intro's lines enter
+// by the clock, so its frame at iteration 90 tells the clock step too.
+TEST_F(Runner, NumbersWithLeadingZerosAreDecimal) {
+    const GameRun zeros = run("090 capture intro.png\n091 end\n", {"--step", "020000"});
+    ASSERT_EQ(zeros.exitCode, 0) << zeros.errors;
+    EXPECT_EQ(windowLines(zeros.log),
+              "0 dialog start\n0 window open 640x480\n90 capture intro.png\n91 end\n"
+              "91 window closed\n");
+    const std::string withZeros = dir.read("intro.png");
+    ASSERT_EQ(run("90 capture intro.png\n91 end\n", {"--step", "20000"}).exitCode, 0);
+    EXPECT_EQ(dir.read("intro.png"), withZeros);
+    ASSERT_EQ(run("90 capture intro.png\n91 end\n", {"--step", "8192"}).exitCode, 0);
+    EXPECT_NE(dir.read("intro.png"), withZeros) << "the step shows in the intro's frame";
+}
+
 TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
+    std::filesystem::create_directory(dir.path() / "scripts");
     struct Case {
         std::string script;
         std::vector<std::string> options;
         std::string message;
+        std::string scriptArgument = "run.txt";
     } cases[] = {
         {"2 jump\n", {}, "headless: script line 1: unknown command 'jump'"},
         {"2 end\n", {"--speed", "3"}, "headless: unknown option --speed"},
-        {"2 end\n", {"--step", "x"}, "headless: --step takes a number, not 'x'"},
+        {"2 end\n", {"--step", "x"}, "headless: --step takes a decimal number, not 'x'"},
+        {"2 end\n", {"--seed", "0x10"}, "headless: --seed takes a decimal number, not '0x10'"},
+        {"08x end\n", {}, "headless: script line 1: iteration '08x' is not a decimal number"},
+        {"2 end\n", {}, "headless: no script given (usage: orvan-headless [--step MICROSECONDS]", ""},
+        {"2 end\n", {}, "headless: cannot read the script scripts: a folder", "scripts"},
+        {"2 end\n", {}, "headless: cannot read the script missing.txt", "missing.txt"},
         {"2 end\n", {"--step", "4294967295"},
          "headless: a clock step of 4294967295 microseconds is above the runner's limit of "
          "1000000 (one second an iteration)"},
@@ -132,7 +155,7 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
         {"dialog start\n", {}, "headless: the script ends at iteration 0 and the game is still running"},
     };
     for (const Case& c : cases) {
-        const GameRun result = run(c.script, c.options);
+        const GameRun result = run(c.script, c.options, c.scriptArgument);
         EXPECT_EQ(result.exitCode, 1) << c.script;
         EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
     }

@@ -140,7 +140,8 @@ TEST_F(Qvdview, RefusesBadArgumentsAndUnreadableModels) {
         {"--at 1 2 3 --eye 0 0 0 triangle.qvd", 2, "must follow a MODEL"},
         {"--turn 400 --eye 0 0 0 triangle.qvd", 2, "whole degrees"},
         {"--frobnicate --eye 0 0 0 triangle.qvd", 2, "unknown option"},
-        {"--eye 0 0 0 missing.qvd", 1, "cannot read the model file missing.qvd"},
+        {"--eye 0 0 0 missing.qvd", 2, "cannot read the model file missing.qvd"},
+        {"--eye 0 0 0 --out missing/frame.png triangle.qvd", 1, "cannot write missing/frame.png"},
     };
     for (const Case& c : cases) {
         const ToolRun run = qvdview(c.arguments);

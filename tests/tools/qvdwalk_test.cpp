@@ -57,15 +57,30 @@ TEST(Qvdwalk, PrintsTheEyeThePitchTheEnergyAndTheSoundsAfterEachCommand) {
               "eye 540 -170 40 pitch 30 energy 10 sounds\n");
 }
 
-TEST(Qvdwalk, AnUnknownCommandEndsIt) {
+// A script that drives qvdwalk learns of every failure from the exit code: 1 for a bad
+// command, 2 for wrong arguments or a model that did not load, before any command is read.
+TEST(Qvdwalk, EveryFailureEndsWithItsCodeAndSaysWhy) {
     ScopedTempDir dir;
     dir.write("world.qvd", tileWorldText());
-    int status = 0;
-    EXPECT_EQ(walk(dir, "--cell 50 world.qvd", "jump\n", status), "");
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(dir.read("errors.txt").find("not a command: jump"), std::string::npos);
-    walk(dir, "", "", status);
-    EXPECT_EQ(status, 2);
+    dir.write("broken.qvd", "#BSP V1.1 ascii\n#numberOfPoints\nmany\n");
+    const struct {
+        const char* arguments;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"--cell 50 world.qvd", 1, "qvdwalk: line 1: not a command: jump"},
+        {"", 2, "usage: qvdwalk"},
+        {"--cell 0 world.qvd", 2, "usage: qvdwalk"},
+        {"missing.qvd", 2, "qvdwalk: missing.qvd did not load"},
+        {"broken.qvd", 2, "qvdwalk: broken.qvd did not load"},
+    };
+    for (const auto& c : cases) {
+        int status = 0;
+        EXPECT_EQ(walk(dir, c.arguments, "jump\nforward 10\n", status), "") << c.arguments;
+        EXPECT_EQ(status, c.exitCode) << c.arguments;
+        EXPECT_NE(dir.read("errors.txt").find(c.message), std::string::npos)
+            << c.arguments << ": " << dir.read("errors.txt");
+    }
 }
 
 }  // namespace

@@ -15,12 +15,13 @@ constexpr std::size_t kPolygonsPerFace = 30;
 class Writer {
 public:
     explicit Writer(const std::string& path) : path_(path), f_(std::fopen(path.c_str(), "wb")) {
-        if (!f_) {
-            std::fprintf(stderr, "modelbuild: cannot write %s\n", path.c_str());
-            std::exit(1);
-        }
+        if (!f_) cannotWrite();
     }
-    ~Writer() { std::fclose(f_); }
+    // The lines are buffered: a full disk may show only when the file is closed.
+    ~Writer() {
+        const bool written = std::ferror(f_) == 0;
+        if (std::fclose(f_) != 0 || !written) cannotWrite();
+    }
     void line(const std::string& s) {
         if (s.size() > 254) {
             std::fprintf(stderr, "modelbuild: %s: line of %zu characters\n", path_.c_str(), s.size());
@@ -31,6 +32,11 @@ public:
     }
 
 private:
+    [[noreturn]] void cannotWrite() const {
+        std::fprintf(stderr, "modelbuild: cannot write %s\n", path_.c_str());
+        std::exit(1);
+    }
+
     std::string path_;
     std::FILE* f_;
 };

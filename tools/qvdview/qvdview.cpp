@@ -13,7 +13,9 @@
 // and the most span records that one row used is printed.
 //
 // Models are read as the game reads them: their textures are looked up from the working folder
-// (and BITMAPS/, MGL_ROOT), and each read rewrites the model dumps there.
+// (and BITMAPS/, MGL_ROOT), and each read rewrites the model dumps there. Exit code 2 for wrong
+// arguments or a model that did not load, as qvdcheck and qvdwalk; 1 for a fatal error of the
+// reader or a file that cannot be written.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -170,7 +172,7 @@ int main(int argc, char** argv) {
                                                     Vec3(), Vec3()));
         if (models.back()->loadFailed != 0) {
             std::fprintf(stderr, "qvdview: cannot read the model file %s\n", m.file.c_str());
-            return 1;
+            return 2;
         }
     }
 

@@ -14,6 +14,9 @@
 //   health N         set the energy
 // Lines that are empty or begin with '#' are skipped. The viewer starts at the model's own
 // start position (0, 0, 0 here) with the game's base orientation, pitch 0 and energy 100.
+// Exit code 0 at the end of the input, 1 for a line that is not a command, 2 for wrong
+// arguments or a model that did not load; a fatal error of the reader (a missing texture file,
+// a full grid cell) prints its message and ends with 1.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,7 +111,9 @@ int main(int argc, char** argv) {
     Object3D* world = objectStore.addObject("WORLD", model, &identity, &origin, &textures, 0, cell,
                                             &origin, &origin);
     if (world->loadFailed) {
-        std::fprintf(stderr, "qvdwalk: %s did not load; every move is refused\n", model);
+        // Every move would be refused: a walk on it tells nothing.
+        std::fprintf(stderr, "qvdwalk: %s did not load\n", model);
+        return 2;
     }
     viewer.world = world;
     viewer.position = world->startPosition;

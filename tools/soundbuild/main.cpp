@@ -258,8 +258,9 @@ int main(int argc, char** argv) {
         Signal s = make();
         normalise(s);
         if (std::string(name) != "modem.wav") fadeEnds(s);
-        if (!writeWav(s, dir + "/" + name)) {
-            std::fprintf(stderr, "soundbuild: cannot write %s\n", name);
+        const std::string path = dir + "/" + name;
+        if (!writeWav(s, path)) {
+            std::fprintf(stderr, "soundbuild: cannot write %s\n", path.c_str());
             return 1;
         }
     }

@@ -156,11 +156,12 @@ inline void writeBmp(const Image& img, const std::string& path) {
         for (int p = img.width; p < rowBytes; ++p) out.push_back(0);
     }
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size()) {
+    bool written = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    if (f && std::fclose(f) != 0) written = false;  // the buffered rest may not fit
+    if (!written) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         std::exit(1);
     }
-    std::fclose(f);
 }
 
 }  // namespace imagebuild
