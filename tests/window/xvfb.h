@@ -10,9 +10,14 @@
 #include <filesystem>
 #include <string>
 
-// An X server of the test's own on a free display number.
+// An X server of the test's own on a free display number, with no window manager. Its screen
+// takes the game's full-screen picture at twice the size (1280 × 960) with bands above and
+// below.
 class Xvfb {
 public:
+    static constexpr int WIDTH = 1280;
+    static constexpr int HEIGHT = 1024;
+
     Xvfb() {
         if (!std::filesystem::exists("/usr/bin/Xvfb")) return;
         int fds[2];
@@ -24,8 +29,10 @@ public:
             dup2(null, 1);
             dup2(null, 2);
             const std::string fd = std::to_string(fds[1]);
+            const std::string screen =
+                std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "x24";
             execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-                  "1024x768x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+                  screen.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -39,13 +46,19 @@ public:
         close(fds[0]);
         if (!number.empty()) name_ = ":" + number;
     }
-    ~Xvfb() {
+    ~Xvfb() { stop(); }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    const std::string& name() const { return name_; }
+    // Ends the server now: its clients lose their connections.
+    void stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
+            pid_ = -1;
         }
     }
-    const std::string& name() const { return name_; }
 
 private:
     pid_t pid_ = -1;
