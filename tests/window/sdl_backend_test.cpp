@@ -54,8 +54,7 @@ TEST(PlayerText, Windows1252BecomesUtf8) {
 // A game window of the framework on the test's own X server. SDL's video, once started, stays
 // with its display until the process ends, so the server is one for all tests. Things end in
 // the order they were made: each test's window before the server, as the game closes its
-// window before it ends. A window with the GL driver's context still open on a server that has
-// gone made LeakSanitizer's scan at exit crash in the driver's leftovers.
+// window before it ends.
 class SdlWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { server = new Xvfb; }
