@@ -42,7 +42,6 @@ void inEveryForkedCopy() {
 
 // Called by Xlib in the middle of a request: nothing here may talk to the server.
 int onXError(Display* display, XErrorEvent* error) {
-    if (inForkedCopy()) return 0;  // a box's copy: the box carries on, or ends on its own
     const Window resource = error->resourceid;
     if (contains(watched, resource) && !contains(destroyed, resource)) {
         destroyed.push_back(resource);

@@ -18,7 +18,27 @@ public:
     static constexpr int WIDTH = 1280;
     static constexpr int HEIGHT = 1024;
 
-    Xvfb() {
+    Xvfb() { start(); }
+    ~Xvfb() { stop(); }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    // The display's name, empty when the server could not be started.
+    const std::string& name() const { return name_; }
+
+    // Ends the server now: its clients lose their connections.
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        name_.clear();
+    }
+
+    // A new server, in place of the one there was.
+    void start() {
+        stop();
         if (!std::filesystem::exists("/usr/bin/Xvfb")) return;
         int fds[2];
         if (pipe(fds) != 0) return;
@@ -45,19 +65,6 @@ public:
         }
         close(fds[0]);
         if (!number.empty()) name_ = ":" + number;
-    }
-    ~Xvfb() { stop(); }
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
-
-    const std::string& name() const { return name_; }
-    // Ends the server now: its clients lose their connections.
-    void stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
     }
 
 private:
