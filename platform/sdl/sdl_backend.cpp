@@ -358,7 +358,7 @@ void backendPumpEvents() {
 void backendPresent(const std::uint8_t* pixels, int width, int height, int bytesPerLine,
                     const MGL_PaletteEntry* palette, int waitForRetrace) {
     if (!game.window || width != game.width || height != game.height) return;
-    if (!gameWindowDestroyed) show(game, pixels, bytesPerLine, palette);
+    show(game, pixels, bytesPerLine, palette);
     endIfDisplayLost();
     if (waitForRetrace) paceRetrace();
 }
