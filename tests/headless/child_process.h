@@ -53,7 +53,6 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool running() const { return pid_ > 0 && !exited_; }
-    pid_t pid() const { return pid_; }
     void sendSignal(int signalNumber) const {
         if (running()) kill(pid_, signalNumber);
     }
