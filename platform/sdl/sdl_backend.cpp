@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/framework/start_dialog.h"
 #include "platform/sdl/player_text.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/x11_display.h"
 #include "resources/start_dialog.h"
 
 namespace {
@@ -30,14 +32,21 @@ struct Display {
 Display game;
 bool fullScreen = false;
 bool videoStarted = false;
+bool gameWindowDestroyed = false;  // by another client; the loop ends as after a confirmed close
 Clock::time_point lastRetrace;
 const Clock::time_point clockOrigin = Clock::now();
 
 void destroy(Display& display) {
+    if (display.window) x11Forget(display.window);
     if (display.texture) SDL_DestroyTexture(display.texture);
     if (display.renderer) SDL_DestroyRenderer(display.renderer);
     if (display.window) SDL_DestroyWindow(display.window);
     display = Display{};
+}
+
+// A lost display ends the game here, outside Xlib, where the game's exit code may run.
+void endIfDisplayLost() {
+    if (const char* reason = x11DisplayLost()) MGL_reportFatalError(reason);
 }
 
 // A window with a renderer and a streaming texture of its size. vsync where offered. The
@@ -62,6 +71,7 @@ bool create(Display& display, const char* title, int width, int height, Uint32 f
     }
     display.width = width;
     display.height = height;
+    x11Watch(display.window);
     if (flags & SDL_WINDOW_SHOWN) SDL_ShowWindow(display.window);
     return true;
 }
@@ -112,13 +122,19 @@ void paceRetrace() {
 }
 
 void showFatalBox(const char* title, const char* message) {
-    if (game.window && fullScreen) SDL_SetWindowFullscreen(game.window, 0);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, game.window);
+    if (x11ConnectionBroken()) return;  // no display to show it on: standard error has it
+    SDL_Window* parent = gameWindowDestroyed ? nullptr : game.window;
+    if (parent && fullScreen) SDL_SetWindowFullscreen(parent, 0);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, parent);
 }
 
 // Installed before any global object is built, so that their fatal messages show a box too;
-// the box and standard error get the message in UTF-8.
-void installFatalBox() { MGL_setFatalErrorDisplay(showFatalBox, utf8FromWindows1252); }
+// the box and standard error get the message in UTF-8. X errors are taken from then on as
+// well, since a box can be open when the X server goes.
+void installFatalBox() {
+    MGL_setFatalErrorDisplay(showFatalBox, utf8FromWindows1252);
+    x11TakeErrors();
+}
 struct FatalBoxInstaller {
     FatalBoxInstaller() { installFatalBox(); }
 };
@@ -137,6 +153,20 @@ bool confirmQuit() {
         return false;
     }
     return pressed == 1;
+}
+
+// Full screen where no window manager does it: SDL takes the window to be the display's size
+// either way, so the window is made that size; back in a window, it gets its own size again.
+void placeWithoutWindowManager(bool wanted) {
+    if (x11WindowManagerDoesFullScreen(game.window)) return;
+    if (wanted) {
+        x11CoverDisplay(game.window);
+        return;
+    }
+    const int index = SDL_GetWindowDisplayIndex(game.window);
+    SDL_SetWindowSize(game.window, game.width, game.height);
+    SDL_SetWindowPosition(game.window, SDL_WINDOWPOS_CENTERED_DISPLAY(index),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(index));
 }
 
 bool isAltEnter(const SDL_KeyboardEvent& key) {
@@ -185,6 +215,19 @@ int backendInit(const char* /*title*/) {
         MGL_setResult(grNotDetected);
         return 0;
     }
+    // Where no display answers, SDL falls back to drivers that show nothing, and the start
+    // dialog would wait for ever for a key. The player may still name one on purpose.
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((!chosen || !*chosen) && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::fprintf(stderr,
+                     "SDL: no display found (DISPLAY and WAYLAND_DISPLAY name none that "
+                     "answers)\n");
+        MGL_setResult(grNotDetected);
+        return 0;
+    }
     videoStarted = true;
     installFatalBox();
     return 1;
@@ -202,6 +245,12 @@ int backendRunStartDialog(StartDialog& dialog) {
     dialog.compose(picture.data());
     show(window, picture.data(), start_dialog::WIDTH, dialog.palette());
     while (!dialog.ended()) {
+        endIfDisplayLost();
+        // Another client destroying the dialog closes it, as its close box does.
+        if (x11WindowDestroyed(window.window)) {
+            dialog.press(start_dialog::BUTTON_CANCEL);
+            break;
+        }
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, 250)) {
             show(window, picture.data(), start_dialog::WIDTH, dialog.palette());
@@ -229,6 +278,7 @@ int backendOpenWindow(const char* title, int width, int height, int windowed) {
         return 0;
     }
     fullScreen = false;
+    gameWindowDestroyed = false;
     updateScaling(game);
     SDL_RaiseWindow(game.window);
     setActiveWindowHandle(reinterpret_cast<HWND>(game.window));
@@ -246,6 +296,7 @@ int backendSetFullScreen(int wanted) {
     if (!wanted && (SDL_GetWindowFlags(game.window) & SDL_WINDOW_MAXIMIZED)) {
         SDL_RestoreWindow(game.window);
     }
+    placeWithoutWindowManager(wanted != 0);
     fullScreen = wanted != 0;
     updateScaling(game);
     return 1;
@@ -259,6 +310,11 @@ void backendCloseWindow() {
 }
 
 void backendPumpEvents() {
+    endIfDisplayLost();
+    if (game.window && !gameWindowDestroyed && x11WindowDestroyed(game.window)) {
+        gameWindowDestroyed = true;
+        frameworkWindowDestroyed();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -303,6 +359,7 @@ void backendPresent(const std::uint8_t* pixels, int width, int height, int bytes
                     const MGL_PaletteEntry* palette, int waitForRetrace) {
     if (!game.window || width != game.width || height != game.height) return;
     show(game, pixels, bytesPerLine, palette);
+    endIfDisplayLost();
     if (waitForRetrace) paceRetrace();
 }
 

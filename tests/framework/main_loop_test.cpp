@@ -85,11 +85,16 @@ TEST_F(MainLoop, HeldKeyGivesOneKeyDownAndIsSeenHeldInEachIteration) {
 }
 
 TEST_F(MainLoop, InactiveApplicationKeepsItsLoopCallbackButGetsNoFrames) {
-    // Away from full screen the application is suspended; in a window it keeps drawing, so
-    // Alt+Enter back to a window while still away resumes it.
-    start("1 altenter\n2 focus out\n4 focus in\n5 focus out\n5 altenter\n6 focus in\n7 end\n");
+    // A window in the background keeps drawing and is never suspended. Away from full screen
+    // the application is suspended; in a window it keeps drawing, so Alt+Enter back to a
+    // window while still away resumes it.
+    start("1 focus out\n3 focus in\n"
+          "4 altenter\n5 focus out\n7 focus in\n8 focus out\n8 altenter\n9 focus in\n10 end\n");
     frameworkRunMainLoop();
-    EXPECT_EQ(calls, (Calls{"switched 0", "loop", "frame",
+    EXPECT_EQ(calls, (Calls{"activate 0", "loop", "frame",
+                            "loop", "frame",
+                            "activate 1", "loop", "frame",
+                            "switched 0", "loop", "frame",
                             "activate 0", "suspend 1", "loop",
                             "loop",
                             "activate 1", "suspend 2", "loop", "frame",

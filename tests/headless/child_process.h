@@ -17,7 +17,8 @@
 
 class ChildProcess {
 public:
-    // Starts argv[0] in folder; stdout and stderr go to files there. env: NAME=VALUE additions.
+    // Starts argv[0] in folder; stdout and stderr go to files there. env: NAME=VALUE settings,
+    // in order; a bare NAME removes that variable.
     ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder,
                  const std::vector<std::string>& env = {})
         : folder_(folder) {
@@ -28,7 +29,13 @@ public:
             const int err = open("child.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(err, 2);
-            for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+            for (const std::string& setting : env) {
+                if (setting.find('=') == std::string::npos) {
+                    unsetenv(setting.c_str());
+                } else {
+                    putenv(const_cast<char*>(setting.c_str()));
+                }
+            }
             std::vector<char*> args;
             for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
             args.push_back(nullptr);

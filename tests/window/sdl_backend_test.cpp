@@ -51,20 +51,34 @@ TEST(PlayerText, Windows1252BecomesUtf8) {
     for (const auto& [windows, utf8] : texts) EXPECT_EQ(utf8FromWindows1252(windows), utf8) << utf8;
 }
 
-// A game window of the framework on the test's own X server.
+// A game window of the framework on the test's own X server. SDL's video, once started, stays
+// with its display until the process ends, so the server is one for all tests. Things end in
+// the order they were made: each test's window before the server, as the game closes its
+// window before it ends.
 class SdlWindow : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { server = new Xvfb; }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
     void SetUp() override {
-        if (server.name().empty()) GTEST_SKIP() << "no Xvfb";
-        setenv("DISPLAY", server.name().c_str(), 1);
+        if (server->name().empty()) GTEST_SKIP() << "no Xvfb";
+        setenv("DISPLAY", server->name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_NE(frameworkInit("Orvan"), nullptr);
         const FrameworkModeInfo mode = {640, 480, 8, MODE_FLAG_8BIT};
         ASSERT_EQ(frameworkSetMode(&mode, 1, 2, 1), 1);
     }
-    Xvfb server;
+    // The loop's end closes the window, as at the end of the game.
+    void TearDown() override {
+        frameworkSetLoopCallback(frameworkQuit);
+        frameworkRunMainLoop();
+    }
+    static Xvfb* server;
 };
+Xvfb* SdlWindow::server = nullptr;
 
 TEST_F(SdlWindow, WindowHandleLastsAsLongAsTheWindow) {
     EXPECT_NE(GetActiveWindow(), nullptr);

@@ -1,5 +1,7 @@
 // The game as a user starts it, in a game folder of its own, on an Xvfb display of the test's
-// own: the start dialog, the game window, Esc, the close box and Alt+Enter.
+// own: the start dialog, the game window, Esc, the close box and Alt+Enter, and the edges of a
+// display: none at all, a window destroyed by another client, a server that goes away.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 
@@ -36,12 +38,21 @@ protected:
         // Windows of the game come and go while the test looks at them: a request on one that
         // has just gone is no failure of the test's.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        connect();
+        copyGameFolder(dir.path());
+        start();
+    }
+    void connect() {
         display = XOpenDisplay(server.name().c_str());
         ASSERT_NE(display, nullptr);
         root = DefaultRootWindow(display);
         XSelectInput(display, root, SubstructureNotifyMask);
-        copyGameFolder(dir.path());
-        start();
+    }
+    // Ends the X server under the game; the test's own connection goes first.
+    void stopServer() {
+        XCloseDisplay(display);
+        display = nullptr;
+        server.stop();
     }
     // Starts the game (or another build of it) in the game folder, as a user would.
     void start(const std::string& program = "orvan", const std::vector<std::string>& env = {}) {
@@ -102,11 +113,12 @@ protected:
         return 0;
     }
 
-    // Types the keys (xdotool names, separated by spaces) into the window.
-    void key(Window window, const char* keys) {
+    // Types the keys (xdotool names, separated by spaces) into the window; command "keydown"
+    // or "keyup" only presses or releases them.
+    void key(Window window, const char* keys, const char* command = "key") {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
         XSync(display, False);
-        std::vector<std::string> argv = {"/usr/bin/xdotool", "key"};
+        std::vector<std::string> argv = {"/usr/bin/xdotool", command};
         std::istringstream names(keys);
         for (std::string name; names >> name;) argv.push_back(name);
         // In a folder of its own: its output files must not replace the game's.
@@ -219,6 +231,84 @@ protected:
         EXPECT_EQ(attributes.height, height);
     }
 
+    // Whether the window has that size, waiting up to timeout for it.
+    bool sized(Window window, int width, int height, std::chrono::milliseconds timeout) {
+        const auto end = Clock::now() + timeout;
+        do {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, window, &attributes) &&
+                attributes.width == width && attributes.height == height) {
+                return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        } while (Clock::now() < end);
+        return false;
+    }
+
+    // The window's picture, 0xRRGGBB a pixel; empty when it cannot be read at that size.
+    std::vector<std::uint32_t> grab(Window window, int width, int height) {
+        std::vector<std::uint32_t> pixels;
+        XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+        if (!image) return pixels;
+        pixels.reserve(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xffffff);
+            }
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // The picture once it stays the same for a while (a screen that does not move).
+    std::vector<std::uint32_t> steadyPicture(Window window, int width, int height) {
+        std::vector<std::uint32_t> previous = grab(window, width, height);
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            std::this_thread::sleep_for(250ms);
+            std::vector<std::uint32_t> now = grab(window, width, height);
+            if (!now.empty() && now == previous) return now;
+            previous = std::move(now);
+        }
+        return {};
+    }
+
+    // The live processes of this test's game: the game and any copy it forked (a message box),
+    // known by their program, which lies in the test's game folder.
+    std::vector<pid_t> gameProcesses() {
+        std::vector<pid_t> found;
+        DIR* proc = opendir("/proc");
+        if (!proc) return found;
+        while (const dirent* entry = readdir(proc)) {
+            const pid_t pid = std::atoi(entry->d_name);
+            if (pid <= 0) continue;
+            std::error_code error;
+            const fs::path program =
+                fs::read_symlink("/proc/" + std::string(entry->d_name) + "/exe", error);
+            if (!error && program.parent_path() == dir.path()) found.push_back(pid);
+        }
+        closedir(proc);
+        return found;
+    }
+
+    bool noGameProcessWithin(std::chrono::milliseconds timeout) {
+        const auto end = Clock::now() + timeout;
+        while (!gameProcesses().empty()) {
+            if (Clock::now() >= end) return false;
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
+
+    // Every end goes through the game's own code: nothing of Xlib's raw messages, no crash,
+    // no sanitizer report, and nothing of the game left running.
+    void expectACleanEnd() {
+        const std::string errors = game->errors();
+        for (const char* raw : {"X Error", "X connection to", "XIO", "Sanitizer", "runtime error"}) {
+            EXPECT_EQ(errors.find(raw), std::string::npos) << errors;
+        }
+        EXPECT_TRUE(noGameProcessWithin(5s)) << gameProcesses().size() << " processes left";
+    }
+
     Xvfb server;
     ScopedTempDir dir;
     Display* display = nullptr;
@@ -297,7 +387,8 @@ TEST_F(GameWindow, EscInTheStartDialogCancels) {
     EXPECT_EQ(findWindow("Orvan", 200ms), 0u);
 }
 
-// A terminal's Ctrl+C or a kill ends the game wherever it stands, as it ends any program.
+// A terminal's Ctrl+C or a kill ends the game wherever it stands, as it ends any program; a
+// message box, shown by a copy of the game, goes with it.
 TEST_F(GameWindow, TerminationSignalEndsTheGameInTheDialogAndInTheWindow) {
     ASSERT_NE(findWindow("Orvan Start"), 0u) << game->errors();
     game->sendSignal(SIGTERM);
@@ -307,6 +398,89 @@ TEST_F(GameWindow, TerminationSignalEndsTheGameInTheDialogAndInTheWindow) {
     ASSERT_NE(openGameWindow(), 0u) << game->errors();
     game->sendSignal(SIGINT);
     EXPECT_EQ(game->wait(3s), -2) << "still running after SIGINT in the game window";
+
+    start();
+    const Window window = openGameWindow();
+    ASSERT_NE(window, 0u) << game->errors();
+    requestClose(window);
+    ASSERT_NE(findWindow("Confirm Exit"), 0u) << game->errors();
+    EXPECT_EQ(gameProcesses().size(), 2u) << "the game and the copy showing its box";
+    game->sendSignal(SIGTERM);
+    EXPECT_EQ(game->wait(3s), -2) << "still running after SIGTERM with Confirm Exit open";
+    EXPECT_TRUE(gone("Confirm Exit"));
+    expectACleanEnd();
+}
+
+// Started over ssh, or with a DISPLAY that names nothing: SDL would fall back to a driver that
+// shows nothing, and the start dialog would wait for ever.
+TEST_F(GameWindow, WithoutADisplayTheGameEndsAtOnceAndSaysSo) {
+    const std::vector<std::string> settings[] = {
+        {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+        {"DISPLAY=:59999", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+    };
+    game.reset();
+    for (const auto& env : settings) {
+        SCOPED_TRACE(env[0]);
+        start("orvan", env);
+        EXPECT_EQ(game->wait(5s), 1) << game->errors();
+        const std::string errors = game->errors();
+        EXPECT_NE(errors.find("SDL: no display found"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("MGL Fatal Error!: Graphics hardware not detected\n"),
+                  std::string::npos)
+            << errors;
+        expectACleanEnd();
+    }
+}
+
+// Another client destroying a window of the game (xdotool windowclose, say) closes it: the
+// dialog as its close box does, the game window as a confirmed close does.
+TEST_F(GameWindow, AWindowDestroyedByAnotherClientEndsTheGameAsAClose) {
+    const Window dialog = findWindow("Orvan Start");
+    ASSERT_NE(dialog, 0u) << game->errors();
+    XDestroyWindow(display, dialog);
+    XSync(display, False);
+    EXPECT_TRUE(endsWith(0)) << game->errors();
+    expectACleanEnd();
+
+    start();
+    const Window window = openGameWindow();
+    ASSERT_NE(window, 0u) << game->errors();
+    key(window, "space");
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    EXPECT_TRUE(endsWith(0)) << game->errors();
+    expectACleanEnd();
+}
+
+// The X server going away ends the game through the fatal routine, in the world and while
+// "Confirm Exit" is open (a copy of the game shows it, and must end without the game's exit).
+TEST_F(GameWindow, AnXServerThatGoesAwayEndsTheGameWithTheFatalMessage) {
+    for (const bool confirming : {false, true}) {
+        SCOPED_TRACE(confirming ? "Confirm Exit open" : "in the world");
+        if (confirming) {
+            server.start();
+            ASSERT_FALSE(server.name().empty());
+            connect();
+            start();
+        }
+        const Window window = openGameWindow();
+        ASSERT_NE(window, 0u) << game->errors();
+        key(window, "space");
+        if (confirming) {
+            requestClose(window);
+            ASSERT_NE(findWindow("Confirm Exit"), 0u) << game->errors();
+            EXPECT_EQ(gameProcesses().size(), 2u) << "the game and the copy showing its box";
+        }
+        stopServer();
+        EXPECT_EQ(game->wait(5s), 1) << game->errors();
+        // Said once: the box's copy, which shares the game's standard error, ends without it.
+        const std::string errors = game->errors();
+        const std::string said = "MGL Fatal Error!: The display was lost: the connection to the "
+                                 "X server broke\n";
+        EXPECT_NE(errors.find(said), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("MGL Fatal Error!"), errors.rfind("MGL Fatal Error!")) << errors;
+        expectACleanEnd();
+    }
 }
 
 // A window, renderer or texture that cannot be made, for the start dialog or for the game:
@@ -375,6 +549,43 @@ TEST_F(GameWindow, CloseBoxAsksAndYesEnds) {
     confirm = findWindow("Confirm Exit");
     ASSERT_NE(confirm, 0u) << game->errors();
     EXPECT_TRUE(keyUntil(confirm, "Return", [&] { return endsWith(0); })) << game->errors();
+}
+
+// With no window manager to carry out the full-screen request (a kiosk, a bare X server), the
+// game covers the display itself; the picture fills the window whole each way, and frames
+// keep coming. The key help is a screen that stands still, so pictures can be compared.
+TEST_F(GameWindow, FullScreenWithoutAWindowManagerShowsTheWholeFrame) {
+    const Window window = openGameWindow();
+    ASSERT_NE(window, 0u) << game->errors();
+    std::vector<std::uint32_t> frame;
+    ASSERT_TRUE(keyUntil(window, "space F1", [&] {
+        frame = steadyPicture(window, 640, 480);
+        return !frame.empty();
+    })) << game->errors();
+
+    // Twice the size, nearest scaling, with black bands above and below.
+    constexpr int width = Xvfb::WIDTH;
+    constexpr int height = Xvfb::HEIGHT;
+    constexpr int band = (height - 2 * 480) / 2;
+    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(width) * height, 0);
+    for (int y = 0; y < 2 * 480; ++y) {
+        for (int x = 0; x < width; ++x) {
+            scaled[(band + y) * width + x] = frame[(y / 2) * 640 + x / 2];
+        }
+    }
+    EXPECT_TRUE(keyUntil(window, "alt+Return", [&] { return sized(window, width, height, 2s); }));
+    EXPECT_TRUE(shows(window, scaled, width, height)) << mismatches << " pixels differ";
+
+    EXPECT_TRUE(keyUntil(window, "alt+Return", [&] { return sized(window, 640, 480, 2s); }));
+    EXPECT_TRUE(shows(window, frame, 640, 480)) << mismatches << " pixels differ";
+
+    // Back in the world, walking changes the picture.
+    key(window, "F1");
+    key(window, "Up", "keydown");
+    const std::vector<std::uint32_t> walking = grab(window, 640, 480);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_NE(grab(window, 640, 480), walking);
+    key(window, "Up", "keyup");
 }
 
 TEST_F(GameWindow, AltEnterSwitchesToFullScreenAndBack) {

@@ -10,10 +10,35 @@
 #include <filesystem>
 #include <string>
 
-// An X server of the test's own on a free display number.
+// An X server of the test's own on a free display number, with no window manager. Its screen
+// takes the game's full-screen picture at twice the size (1280 × 960) with bands above and
+// below.
 class Xvfb {
 public:
-    Xvfb() {
+    static constexpr int WIDTH = 1280;
+    static constexpr int HEIGHT = 1024;
+
+    Xvfb() { start(); }
+    ~Xvfb() { stop(); }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    // The display's name, empty when the server could not be started.
+    const std::string& name() const { return name_; }
+
+    // Ends the server now: its clients lose their connections.
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        name_.clear();
+    }
+
+    // A new server, in place of the one there was.
+    void start() {
+        stop();
         if (!std::filesystem::exists("/usr/bin/Xvfb")) return;
         int fds[2];
         if (pipe(fds) != 0) return;
@@ -24,8 +49,10 @@ public:
             dup2(null, 1);
             dup2(null, 2);
             const std::string fd = std::to_string(fds[1]);
+            const std::string screen =
+                std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "x24";
             execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-                  "1024x768x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+                  screen.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -39,13 +66,6 @@ public:
         close(fds[0]);
         if (!number.empty()) name_ = ":" + number;
     }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& name() const { return name_; }
 
 private:
     pid_t pid_ = -1;
