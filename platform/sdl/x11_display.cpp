@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -69,34 +68,40 @@ int onXConnectionLost(Display*) {
     return 0;
 }
 
-bool x11Of(SDL_Window* window, Display*& display, Window& xwindow) {
+// The window's display and X window; none when the window is not on X11.
+struct XWindow {
+    Display* display = nullptr;
+    Window window = 0;
+};
+XWindow x11Of(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return false;
+        return {};
     }
-    display = info.info.x11.display;
-    xwindow = info.info.x11.window;
-    return true;
+    return {info.info.x11.display, info.info.x11.window};
 }
 
-// The window a property of the root window names, or 0.
-Window windowProperty(Display* display, Window of, const char* name) {
-    Atom type;
+// A property of 32-bit items of that type (Xlib hands them over as longs); empty when there is
+// none.
+std::vector<unsigned long> property(Display* display, Window of, const char* name, Atom type,
+                                    long most) {
+    Atom actualType;
     int format;
     unsigned long count;
     unsigned long after;
     unsigned char* value = nullptr;
-    Window found = 0;
-    if (XGetWindowProperty(display, of, XInternAtom(display, name, False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &after, &value) == Success &&
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, of, XInternAtom(display, name, False), 0, most, False, type,
+                           &actualType, &format, &count, &after, &value) == Success &&
         value) {
-        if (type == XA_WINDOW && format == 32 && count == 1) {
-            found = *reinterpret_cast<Window*>(value);
+        if (actualType == type && format == 32) {
+            const auto* longs = reinterpret_cast<const unsigned long*>(value);
+            items.assign(longs, longs + count);
         }
         XFree(value);
     }
-    return found;
+    return items;
 }
 
 }  // namespace
@@ -111,22 +116,18 @@ void x11TakeErrors() {
 }
 
 void x11Watch(SDL_Window* window) {
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (x11Of(window, display, xwindow)) watched.push_back(xwindow);
+    if (const XWindow x = x11Of(window); x.display) watched.push_back(x.window);
 }
 
 void x11Forget(SDL_Window* window) {
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (!x11Of(window, display, xwindow)) return;
-    watched.erase(std::remove(watched.begin(), watched.end(), xwindow), watched.end());
+    const XWindow x = x11Of(window);
+    if (!x.display) return;
+    watched.erase(std::remove(watched.begin(), watched.end(), x.window), watched.end());
 }
 
 bool x11WindowDestroyed(SDL_Window* window) {
-    Display* display = nullptr;
-    Window xwindow = 0;
-    return x11Of(window, display, xwindow) && contains(destroyed, xwindow);
+    const XWindow x = x11Of(window);
+    return x.display && contains(destroyed, x.window);
 }
 
 const char* x11DisplayLost() { return lostReason.empty() ? nullptr : lostReason.c_str(); }
@@ -134,43 +135,30 @@ const char* x11DisplayLost() { return lostReason.empty() ? nullptr : lostReason.
 bool x11ConnectionBroken() { return broken; }
 
 bool x11WindowManagerDoesFullScreen(SDL_Window* window) {
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (!x11Of(window, display, xwindow)) return true;
+    const XWindow x = x11Of(window);
+    if (!x.display) return true;
     // A window manager that follows the desktop conventions names its own window on the root
     // window and on that window itself, and lists the full-screen state among what it does.
-    const Window root = DefaultRootWindow(display);
-    const Window manager = windowProperty(display, root, "_NET_SUPPORTING_WM_CHECK");
-    if (manager == 0 || windowProperty(display, manager, "_NET_SUPPORTING_WM_CHECK") != manager) {
+    const Window root = DefaultRootWindow(x.display);
+    const std::vector<unsigned long> manager =
+        property(x.display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+    if (manager.size() != 1 ||
+        property(x.display, manager[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1) != manager) {
         return false;
     }
-    Atom type;
-    int format;
-    unsigned long count;
-    unsigned long after;
-    unsigned char* value = nullptr;
-    bool listed = false;
-    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096,
-                           False, XA_ATOM, &type, &format, &count, &after, &value) == Success &&
-        value) {
-        const Atom* atoms = reinterpret_cast<const Atom*>(value);
-        listed = type == XA_ATOM && format == 32 && std::find(atoms, atoms + count, fullScreen) !=
-                                                         atoms + count;
-        XFree(value);
-    }
-    return listed;
+    const std::vector<unsigned long> supported =
+        property(x.display, root, "_NET_SUPPORTED", XA_ATOM, 4096);
+    const Atom fullScreen = XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
+    return std::find(supported.begin(), supported.end(), fullScreen) != supported.end();
 }
 
 void x11CoverDisplay(SDL_Window* window) {
-    Display* display = nullptr;
-    Window xwindow = 0;
+    const XWindow x = x11Of(window);
     SDL_Rect bounds;
-    if (!x11Of(window, display, xwindow) ||
-        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) {
+    if (!x.display || SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) {
         return;
     }
-    XMoveResizeWindow(display, xwindow, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+    XMoveResizeWindow(x.display, x.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
                       static_cast<unsigned>(bounds.h));
-    XFlush(display);
+    XFlush(x.display);
 }
