@@ -23,7 +23,6 @@ long long upperBound(float extentMax, long long cs) {
 
 // Extent values beyond this are no model's; they keep the bounds well inside int.
 constexpr float MAX_EXTENT = 1.0e8f;
-constexpr int MAX_CELL_SIZE = 1000000;
 
 bool usableExtent(float v) { return std::isfinite(v) && std::fabs(v) <= MAX_EXTENT; }
 
@@ -114,7 +113,7 @@ bool survivesRow(const GridEdge& columnPart, GridEdge& rowPart, float z0, float 
 
 bool CollisionGrid::fits(float extentMinX, float extentMaxX, float extentMinZ, float extentMaxZ,
                          int cellSize) {
-    if (cellSize <= 0 || cellSize > MAX_CELL_SIZE) return false;
+    if (cellSize <= 0 || cellSize > MAX_GRID_CELL_SIZE) return false;
     if (!usableExtent(extentMinX) || !usableExtent(extentMaxX) || !usableExtent(extentMinZ) ||
         !usableExtent(extentMaxZ))
         return false;

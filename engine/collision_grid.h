@@ -80,3 +80,5 @@ struct CollisionGrid {
 
 // Most cells of one grid (about 200 MB of cells).
 constexpr long MAX_GRID_CELLS = 1L << 18;
+// The largest cell size a grid may have; the model tools take no larger one.
+constexpr int MAX_GRID_CELL_SIZE = 1000000;

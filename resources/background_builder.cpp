@@ -7,6 +7,7 @@
 
 #include "platform/framework/dialog_font.h"
 #include "resources/start_dialog.h"
+#include "tools/common/arguments.h"
 
 namespace {
 
@@ -121,20 +122,24 @@ std::vector<std::uint8_t> encodeBmp(const std::vector<std::uint8_t>& pixels,
     return out;
 }
 
+const toolargs::Usage USAGE = {
+    "start_background",
+    "start_background OUTPUT.bmp\n",
+    "Paints the start dialog's background into the file OUTPUT.bmp. Exit code 0 when it was\n"
+    "written, 1 when it could not be, 2 for wrong arguments.\n",
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: start_background OUTPUT.bmp\n");
-        return 2;
-    }
+    const char* output = toolargs::Arguments(argc, argv, USAGE).operands({"OUTPUT.bmp"})[0];
     std::vector<std::uint8_t> pixels(WIDTH * HEIGHT);
     paint(pixels);
     const std::vector<std::uint8_t> file = encodeBmp(pixels, makePalette());
-    std::FILE* out = std::fopen(argv[1], "wb");
+    std::FILE* out = std::fopen(output, "wb");
     if (!out || std::fwrite(file.data(), 1, file.size(), out) != file.size() ||
         std::fclose(out) != 0) {
-        std::fprintf(stderr, "start_background: cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "start_background: cannot write %s\n", output);
         return 1;
     }
     return 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/common/arguments.h"
 #include "tools/texturebuild/image.h"
 
 using namespace imagebuild;
@@ -95,21 +96,27 @@ Image cross(int k) {
     return img;
 }
 
+const toolargs::Usage USAGE = {
+    "bitmapbuild",
+    "bitmapbuild OUTDIR\n",
+    "Draws the report card's paper (zeugnis.bmp) and the 56 frames of the four animations into\n"
+    "the folder OUTDIR. Exit code 0 when all were written, 1 when one could not be, 2 for wrong\n"
+    "arguments.\n",
+};
+
+void write(const Image& img, const std::string& path) { writeBmp(img, path, USAGE.program); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: bitmapbuild OUTDIR\n");
-        return 2;
-    }
-    std::string dir = argv[1];
-    writeBmp(paper(), dir + "/zeugnis.bmp");
+    const std::string dir = toolargs::Arguments(argc, argv, USAGE).operands({"OUTDIR"})[0];
+    write(paper(), dir + "/zeugnis.bmp");
     for (int k = 0; k < 14; ++k) {
         std::string n = std::to_string(k + 1) + ".bmp";
-        writeBmp(logo(k), dir + "/orvan" + n);
-        writeBmp(question(k), dir + "/f" + n);
-        writeBmp(tick(k), dir + "/s" + n);
-        writeBmp(cross(k), dir + "/w" + n);
+        write(logo(k), dir + "/orvan" + n);
+        write(question(k), dir + "/f" + n);
+        write(tick(k), dir + "/s" + n);
+        write(cross(k), dir + "/w" + n);
     }
     return 0;
 }

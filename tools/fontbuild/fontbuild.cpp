@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/kit/windows1252.h"
+#include "tools/common/arguments.h"
 #include "tools/fontbuild/fnt_writer.h"
 #include "tools/fontbuild/pcf_font.h"
 
@@ -78,14 +79,21 @@ RasterGlyph rasterGlyph(const PcfGlyph& g, const Cell& cell) {
     return out;
 }
 
+const toolargs::Usage USAGE = {
+    "fontbuild",
+    "fontbuild FONT_FOLDER OUTPUT\n",
+    "Writes the game's font to the file OUTPUT from the New Century Schoolbook Bold bitmaps of\n"
+    "the X11 100 dpi fonts in FONT_FOLDER. Exit code 0 when it was written, 1 when no size fits\n"
+    "or OUTPUT could not be written, 2 for wrong arguments.\n",
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: fontbuild FONT_FOLDER OUTPUT\n");
-        return 2;
-    }
-    const std::string folder = argv[1];
+    const std::vector<const char*> operands =
+        toolargs::Arguments(argc, argv, USAGE).operands({"FONT_FOLDER", "OUTPUT"});
+    const std::string folder = operands[0];
+    const char* output = operands[1];
     for (const char* size : {"24", "18", "14", "12", "10", "08"}) {
         std::string error;
         std::string latin1Path = folder + "/ncenB" + size + "-ISO8859-1.pcf.gz";
@@ -117,14 +125,14 @@ int main(int argc, char** argv) {
         for (const PcfGlyph* g : glyphs) font.glyphs.push_back(rasterGlyph(*g, cell));
 
         std::string bytes = fntVersion3(font);
-        std::FILE* out = std::fopen(argv[2], "wb");
+        std::FILE* out = std::fopen(output, "wb");
         bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
         if (out && std::fclose(out) != 0) written = false;
         if (!written) {
-            std::fprintf(stderr, "fontbuild: cannot write %s\n", argv[2]);
+            std::fprintf(stderr, "fontbuild: cannot write %s\n", output);
             return 1;
         }
-        std::printf("fontbuild: %s from ncenB%s, cell %d pixels, %s\n", argv[2], size, font.height,
+        std::printf("fontbuild: %s from ncenB%s, cell %d pixels, %s\n", output, size, font.height,
                     fonts.unicode ? "0x80-0x9F from the ISO 10646 font" : "no ISO 10646 font");
         return 0;
     }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/common/arguments.h"
 #include "tools/modelbuild/compile.h"
 #include "tools/modelbuild/qvd_writer.h"
 #include "tools/modelbuild/scenes.h"
@@ -16,12 +17,16 @@ static void write(const Model& m, const std::string& dir, const char* file) {
                 c.nodes.size());
 }
 
+static const toolargs::Usage USAGE = {
+    "modelbuild",
+    "modelbuild OUTDIR\n",
+    "Writes the game's nine model files and its door file into the folder OUTDIR and prints\n"
+    "the size of each model. Exit code 0 when all were written, 1 when one could not be or a\n"
+    "model breaks a rule of the reader, 2 for wrong arguments.\n",
+};
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: modelbuild OUTDIR\n");
-        return 2;
-    }
-    std::string dir = argv[1];
+    const std::string dir = toolargs::Arguments(argc, argv, USAGE).operands({"OUTDIR"})[0];
     write(buildCity(), dir, "city.qvd");
     write(buildHouse1(), dir, "house1.qvd");
     write(buildHouse2(), dir, "house2.qvd");

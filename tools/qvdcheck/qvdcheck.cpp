@@ -9,62 +9,63 @@
 // loaded, 2 when one failed or the arguments are wrong; a fatal error of the reader (a missing
 // texture file, correspondences without a mapping, a full grid cell) prints its message and
 // ends with 1.
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/angles.h"
+#include "engine/collision_grid.h"
 #include "engine/object3d.h"
 #include "engine/texture_manager.h"
+#include "tools/common/arguments.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: qvdcheck [--cell N] FILE [[--cell N] FILE ...]\n");
-    return 2;
-}
-
-bool parseCellSize(const char* text, int& cellSize) {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno != 0 || value < INT_MIN || value > INT_MAX) {
-        return false;
-    }
-    cellSize = static_cast<int>(value);
-    return true;
-}
+const toolargs::Usage USAGE = {
+    "qvdcheck",
+    "qvdcheck [--cell N] FILE [[--cell N] FILE ...]\n",
+    "Loads each model FILE with the game's reader, in the order given, into one texture list,\n"
+    "and prints \"loaded FILE\" or \"failed FILE\". --cell N gives the next FILE a collision grid\n"
+    "with cells of N units. Each load rewrites bspbaum.txt (with a grid also collPoly.txt) in the\n"
+    "working folder. Exit code 0 when every FILE loaded, 2 when one failed or for wrong\n"
+    "arguments, 1 for a fatal error of the reader.\n",
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    // Every argument is read before the first load: a wrong one further on loads nothing.
+    toolargs::Arguments arguments(argc, argv, USAGE);
+    std::vector<std::pair<const char*, int>> files;  // each with its cell size, -1 for no grid
+    int cellSize = -1;
+    while (!arguments.done()) {
+        const char* word = arguments.next();
+        if (std::strcmp(word, "--cell") == 0) {
+            cellSize = arguments.integer("--cell", 1, MAX_GRID_CELL_SIZE);
+        } else if (toolargs::Arguments::isOption(word)) {
+            arguments.unknownOption(word);
+        } else {
+            files.emplace_back(word, cellSize);
+            cellSize = -1;
+        }
+    }
+    if (cellSize != -1) arguments.fail("--cell must be followed by a FILE");
+    if (files.empty()) arguments.fail("no FILE given");
+
     fillAngleTables();  // face slope classes read the cosine table
     TextureManager textures(TEXTURE_LIST_CAPACITY);
     // The models stay loaded to the end, as the game keeps them.
     std::vector<std::unique_ptr<Object3D>> models;
     bool allLoaded = true;
-    int cellSize = -1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--cell") == 0) {
-            if (i + 1 >= argc || !parseCellSize(argv[i + 1], cellSize)) return usage();
-            ++i;
-            continue;
-        }
-        const char* file = argv[i];
+    for (const auto& [file, cell] : files) {
         models.push_back(std::make_unique<Object3D>(file, file, Mat3(1, 0, 0, 0, 1, 0, 0, 0, 1),
-                                                    Vec3(), &textures, 0, cellSize, Vec3(),
-                                                    Vec3()));
+                                                    Vec3(), &textures, 0, cell, Vec3(), Vec3()));
         const bool loaded = models.back()->loadFailed == 0;
         std::printf("%s %s\n", loaded ? "loaded" : "failed", file);
         std::fflush(stdout);
         allLoaded = allLoaded && loaded;
-        cellSize = -1;
     }
-    if (models.empty()) return usage();
     return allLoaded ? 0 : 2;
 }

@@ -16,6 +16,7 @@
 // (and BITMAPS/, MGL_ROOT), and each read rewrites the model dumps there. Exit code 2 for wrong
 // arguments or a model that did not load, as qvdcheck and qvdwalk; 1 for a fatal error of the
 // reader or a file that cannot be written.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@
 #include "game/globals.h"
 #include "platform/kit/mgl.h"
 #include "platform/kit/png_writer.h"
+#include "tools/common/arguments.h"
 #include "tools/qvdview/scene_frame.h"
 
 namespace {
@@ -55,77 +57,77 @@ struct Options {
     std::vector<ModelArgument> models;
 };
 
-[[noreturn]] void usage(const char* problem) {
-    std::fprintf(stderr,
-                 "qvdview: %s\n"
-                 "usage: qvdview [--turn A] [--tilt P] [--view m00 m01 ... m22] --eye X Y Z\n"
-                 "               [--out FRAME.png] [--depth DEPTH.bin]\n"
-                 "               MODEL [--at X Y Z] [--orientation m00 ... m22] [MODEL ...]\n",
-                 problem);
-    std::exit(2);
+const toolargs::Usage USAGE = {
+    "qvdview",
+    "qvdview [--turn A] [--tilt P] [--view m00 m01 ... m22] --eye X Y Z\n"
+    "               [--out FRAME.png] [--depth DEPTH.bin]\n"
+    "               MODEL [--at X Y Z] [--orientation m00 ... m22] [MODEL ...]\n",
+    "Draws each MODEL, at its place and orientation, as one frame of the 3D world seen from the\n"
+    "eye through the view matrix (or the start view turned by A and tilted by P whole degrees),\n"
+    "writes the frame as an indexed PNG and the depth buffer as 640 x 480 little-endian floats,\n"
+    "and prints the most span records one row used. Exit code 0 when all went well, 2 for wrong\n"
+    "arguments or a MODEL that did not load, 1 for a fatal error or a file not written.\n",
+};
+
+// A matrix whose rows span no volume (a row that is nought or a combination of the others, to
+// within float precision) flattens the world onto a plane or a point: nothing to look at.
+bool degenerate(const float (&m)[9]) {
+    const double determinant = double(m[0]) * (double(m[4]) * m[8] - double(m[5]) * m[7]) -
+                               double(m[1]) * (double(m[3]) * m[8] - double(m[5]) * m[6]) +
+                               double(m[2]) * (double(m[3]) * m[7] - double(m[4]) * m[6]);
+    double rowLengths = 1.0;
+    for (int r = 0; r < 3; ++r)
+        rowLengths *= std::sqrt(double(m[3 * r]) * m[3 * r] + double(m[3 * r + 1]) * m[3 * r + 1] +
+                                double(m[3 * r + 2]) * m[3 * r + 2]);
+    return !(std::fabs(determinant) > 1e-6 * rowLengths);
 }
 
-// Reads count numbers after the option at argv[i]; i ends on the last one.
-void readFloats(int argc, char** argv, int& i, float* values, int count) {
-    const std::string option = argv[i];
-    for (int k = 0; k < count; ++k) {
-        if (++i >= argc) usage((option + " needs " + std::to_string(count) + " numbers").c_str());
-        char* end = nullptr;
-        values[k] = std::strtof(argv[i], &end);
-        if (end == argv[i] || *end != '\0') usage((option + ": not a number: " + argv[i]).c_str());
-    }
+// The nine numbers after option, as a matrix that is not degenerate.
+Mat3 readMatrix(toolargs::Arguments& arguments, const char* option) {
+    float m[9];
+    arguments.reals(option, m, 9);
+    if (degenerate(m))
+        arguments.fail(std::string(option) + " is degenerate: its rows span no volume");
+    return Mat3(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
 }
 
-int readInt(int argc, char** argv, int& i) {
-    float v = 0.0f;
-    readFloats(argc, argv, i, &v, 1);
-    if (v != static_cast<float>(static_cast<int>(v)) || v < -359.0f || v > 359.0f)
-        usage((std::string(argv[i - 1]) + " takes whole degrees from -359 to 359").c_str());
-    return static_cast<int>(v);
+Vec3 readVector(toolargs::Arguments& arguments, const char* option) {
+    float v[3];
+    arguments.reals(option, v, 3);
+    return Vec3(v[0], v[1], v[2]);
 }
-
-Mat3 matrixOf(const float (&m)[9]) { return Mat3(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]); }
 
 Options parse(int argc, char** argv) {
+    toolargs::Arguments arguments(argc, argv, USAGE);
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        float m[9];
-        if (a == "--turn") {
-            o.turn = readInt(argc, argv, i);
-        } else if (a == "--tilt") {
-            o.tilt = readInt(argc, argv, i);
+    while (!arguments.done()) {
+        const std::string a = arguments.next();
+        if (a == "--turn" || a == "--tilt") {
+            (a == "--turn" ? o.turn : o.tilt) = arguments.integer(a.c_str(), -359, 359, "whole degrees");
         } else if (a == "--view") {
-            readFloats(argc, argv, i, m, 9);
-            o.view = matrixOf(m);
+            o.view = readMatrix(arguments, "--view");
             o.hasView = true;
         } else if (a == "--eye") {
-            readFloats(argc, argv, i, m, 3);
-            o.eye = Vec3(m[0], m[1], m[2]);
+            o.eye = readVector(arguments, "--eye");
             o.hasEye = true;
         } else if (a == "--out" || a == "--depth") {
-            if (++i >= argc) usage((a + " needs a file name").c_str());
-            (a == "--out" ? o.out : o.depth) = argv[i];
+            (a == "--out" ? o.out : o.depth) = arguments.fileName(a.c_str());
         } else if (a == "--at" || a == "--orientation") {
-            if (o.models.empty()) usage((a + " must follow a MODEL").c_str());
-            if (a == "--at") {
-                readFloats(argc, argv, i, m, 3);
-                o.models.back().position = Vec3(m[0], m[1], m[2]);
-            } else {
-                readFloats(argc, argv, i, m, 9);
-                o.models.back().orientation = matrixOf(m);
-            }
-        } else if (a.rfind("--", 0) == 0) {
-            usage(("unknown option " + a).c_str());
+            if (o.models.empty()) arguments.fail(a + " must follow a MODEL");
+            if (a == "--at") o.models.back().position = readVector(arguments, "--at");
+            else o.models.back().orientation = readMatrix(arguments, "--orientation");
+        } else if (toolargs::Arguments::isOption(a.c_str())) {
+            arguments.unknownOption(a.c_str());
         } else {
             ModelArgument model;
             model.file = a;
             o.models.push_back(model);
         }
     }
-    if (!o.hasEye) usage("--eye is required");
-    if (o.models.empty()) usage("no MODEL given");
-    if (o.hasView && (o.turn != 0 || o.tilt != 0)) usage("--view and --turn/--tilt exclude each other");
+    if (!o.hasEye) arguments.fail("--eye is required");
+    if (o.models.empty()) arguments.fail("no MODEL given");
+    if (o.hasView && (o.turn != 0 || o.tilt != 0))
+        arguments.fail("--view and --turn/--tilt exclude each other");
     return o;
 }
 

@@ -26,19 +26,27 @@
 #include <vector>
 
 #include "engine/angles.h"
+#include "engine/collision_grid.h"
 #include "engine/object3d.h"
 #include "engine/object_store.h"
 #include "engine/texture_manager.h"
 #include "engine/viewer.h"
 #include "game/globals.h"
+#include "tools/common/arguments.h"
 #include "tools/common/sound_recorder.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: qvdwalk [--cell N] MODEL < COMMANDS\n");
-    return 2;
-}
+const toolargs::Usage USAGE = {
+    "qvdwalk",
+    "qvdwalk [--cell N] MODEL < COMMANDS\n",
+    "Loads MODEL as the world, with a collision grid of cells of N units (40 by default), and\n"
+    "moves the game's viewer through it by the commands it reads, one a line:\n"
+    "  at X Y Z, forward D, strafe D, turn A, tilt A, step X Y Z LEFT, health N\n"
+    "After each it prints the eye, the pitch, the energy and the sounds played. Exit code 0 at\n"
+    "the end of the input, 1 for a line that is not a command, 2 for wrong arguments or a MODEL\n"
+    "that did not load.\n",
+};
 
 void report(const std::vector<int>& sounds) {
     std::printf("eye %.9g %.9g %.9g pitch %d energy %d sounds", static_cast<double>(viewer.position.x),
@@ -90,18 +98,22 @@ bool run(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    toolargs::Arguments arguments(argc, argv, USAGE);
     int cell = 40;
     const char* model = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--cell") == 0 && i + 1 < argc) {
-            cell = std::atoi(argv[++i]);
-        } else if (model == nullptr && argv[i][0] != '-') {
-            model = argv[i];
+    while (!arguments.done()) {
+        const char* word = arguments.next();
+        if (std::strcmp(word, "--cell") == 0) {
+            cell = arguments.integer("--cell", 1, MAX_GRID_CELL_SIZE);
+        } else if (toolargs::Arguments::isOption(word)) {
+            arguments.unknownOption(word);
+        } else if (model != nullptr) {
+            arguments.fail("one MODEL only, not also " + toolargs::quoted(word));
         } else {
-            return usage();
+            model = word;
         }
     }
-    if (model == nullptr || cell <= 0) return usage();
+    if (model == nullptr) arguments.fail("no MODEL given");
 
     fillAngleTables();
     SoundRecorder& sounds = SoundRecorder::instance();

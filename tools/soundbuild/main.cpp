@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "tools/common/arguments.h"
 #include "tools/soundbuild/synth.h"
 
 using namespace soundbuild;
@@ -227,14 +228,17 @@ Signal fffp() {
     return s;
 }
 
+const toolargs::Usage USAGE = {
+    "soundbuild",
+    "soundbuild OUTDIR\n",
+    "Synthesises the game's seventeen sounds into the folder OUTDIR as 22050 Hz 16-bit mono WAV\n"
+    "files. Exit code 0 when all were written, 1 when one could not be, 2 for wrong arguments.\n",
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: soundbuild OUTDIR\n");
-        return 2;
-    }
-    std::string dir = argv[1];
+    const std::string dir = toolargs::Arguments(argc, argv, USAGE).operands({"OUTDIR"})[0];
     const std::pair<const char*, std::function<Signal()>> sounds[] = {
         {"Applause.wav", applause},
         {"argh.wav", [] { return cry(0.8, 190, 110, kVowelA, 0.8, 21); }},

@@ -121,8 +121,9 @@ inline void drawBlockText(Image& img, const std::string& text, double centreX, i
     }
 }
 
-// An uncompressed 8-bit Windows BMP with the game's palette, rows bottom-up.
-inline void writeBmp(const Image& img, const std::string& path) {
+// An uncompressed 8-bit Windows BMP with the game's palette, rows bottom-up. A file that cannot
+// be written ends the program with 1, naming the file after the program's name.
+inline void writeBmp(const Image& img, const std::string& path, const char* program) {
     int rowBytes = (img.width + 3) & ~3;
     std::uint32_t pixelBytes = std::uint32_t(rowBytes) * img.height, offset = 14 + 40 + 1024;
     std::vector<std::uint8_t> out;
@@ -159,7 +160,7 @@ inline void writeBmp(const Image& img, const std::string& path) {
     bool written = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
     if (f && std::fclose(f) != 0) written = false;  // the buffered rest may not fit
     if (!written) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "%s: cannot write %s\n", program, path.c_str());
         std::exit(1);
     }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "tools/common/arguments.h"
 #include "tools/texturebuild/image.h"
 
 using namespace imagebuild;
@@ -58,19 +59,23 @@ Rgb door(int x, int y) {
     return scale(Rgb{150, 95, 55}, 0.85 + 0.25 * noise(x / 3.0, y / 40.0, 86, 5));
 }
 
+const toolargs::Usage USAGE = {
+    "texturebuild",
+    "texturebuild OUTDIR\n",
+    "Draws the scenes' textures (256 x 256, 8-bit, the game's palette) into the folder OUTDIR,\n"
+    "one BMP per texture name the models use. Exit code 0 when all were written, 1 when one\n"
+    "could not be, 2 for wrong arguments.\n",
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: texturebuild OUTDIR\n");
-        return 2;
-    }
-    std::string dir = argv[1];
+    const std::string dir = toolargs::Arguments(argc, argv, USAGE).operands({"OUTDIR"})[0];
     auto make = [&](const char* name, const Shader& s, const std::function<void(Image&)>& extra = {}) {
         Image img(N, N);
         paint(img, s);
         if (extra) extra(img);
-        writeBmp(img, dir + "/" + name + ".bmp");
+        writeBmp(img, dir + "/" + name + ".bmp", USAGE.program);
     };
 
     make("brick", [](int x, int y) { Rgb c; return window(x, y, c) ? c : brick(x, y); });
