@@ -126,27 +126,71 @@ TEST_F(Qvdview, NodesWithoutPolygonDrawFrontThenBackFromBothSides) {
     }
 }
 
+// Each refusal names the option and the word, and the usage follows; the values at the ends of
+// each range are taken.
 TEST_F(Qvdview, RefusesBadArgumentsAndUnreadableModels) {
+    const std::string USAGE =
+        "usage: qvdview [--turn A] [--tilt P] [--view m00 m01 ... m22] --eye X Y Z\n"
+        "               [--out FRAME.png] [--depth DEPTH.bin]\n"
+        "               MODEL [--at X Y Z] [--orientation m00 ... m22] [MODEL ...]\n";
     struct Case {
         const char* arguments;
         int exitCode;
-        const char* message;
+        const char* message;  // how the output begins
     };
     const Case cases[] = {
-        {"triangle.qvd", 2, "--eye is required"},
-        {"--eye 0 0", 2, "--eye needs 3 numbers"},
-        {"--eye 0 0 x triangle.qvd", 2, "not a number"},
-        {"--eye 0 0 0", 2, "no MODEL given"},
-        {"--at 1 2 3 --eye 0 0 0 triangle.qvd", 2, "must follow a MODEL"},
-        {"--turn 400 --eye 0 0 0 triangle.qvd", 2, "whole degrees"},
-        {"--frobnicate --eye 0 0 0 triangle.qvd", 2, "unknown option"},
-        {"--eye 0 0 0 missing.qvd", 2, "cannot read the model file missing.qvd"},
-        {"--eye 0 0 0 --out missing/frame.png triangle.qvd", 1, "cannot write missing/frame.png"},
+        {"triangle.qvd", 2, "qvdview: --eye is required\n"},
+        {"--eye 0 0", 2, "qvdview: --eye needs 3 numbers\n"},
+        {"--eye 0 0 x triangle.qvd", 2, "qvdview: --eye takes finite numbers, not 'x'\n"},
+        {"--eye nan 2 3 triangle.qvd", 2, "qvdview: --eye takes finite numbers, not 'nan'\n"},
+        {"--eye 1e39 2 3 triangle.qvd", 2, "qvdview: --eye takes finite numbers, not '1e39'\n"},
+        {"--eye 3e38 2 -3e38 triangle.qvd", 0, "most span records in one row: "},
+        {"--eye 0 0 40x triangle.qvd", 2, "qvdview: --eye takes finite numbers, not '40x'\n"},
+        {"--eye 0 0 ' 4' triangle.qvd", 2, "qvdview: --eye takes finite numbers, not ' 4'\n"},
+        {"--eye 0 0 '' triangle.qvd", 2, "qvdview: --eye takes finite numbers, not ''\n"},
+        {"--eye 100 30 -100 -h", 0, "usage: qvdview [--turn A]"},
+        {"--eye 100 30 -h triangle.qvd", 2, "qvdview: --eye takes finite numbers, not '-h'\n"},
+        {"--eye 0 0 0", 2, "qvdview: no MODEL given\n"},
+        {"--at 1 2 3 --eye 0 0 0 triangle.qvd", 2, "qvdview: --at must follow a MODEL\n"},
+        {"--eye 0 0 0 triangle.qvd --at 1 inf 3", 2, "qvdview: --at takes finite numbers, not 'inf'\n"},
+        {"--turn 360 --eye 0 0 0 triangle.qvd", 2,
+         "qvdview: --turn takes whole degrees from -359 to 359, not '360'\n"},
+        {"--tilt -360 --eye 0 0 0 triangle.qvd", 2,
+         "qvdview: --tilt takes whole degrees from -359 to 359, not '-360'\n"},
+        {"--turn 359 --tilt -359 --eye 0 0 0 triangle.qvd", 0, "most span records in one row: "},
+        {"--turn 4294967306 --eye 0 0 0 triangle.qvd", 2,
+         "qvdview: --turn takes whole degrees from -359 to 359, not '4294967306'\n"},
+        {"--turn - --eye 0 0 0 triangle.qvd", 2,
+         "qvdview: --turn takes whole degrees from -359 to 359, not '-'\n"},
+        {"--turn 1.5 --eye 0 0 0 triangle.qvd", 2,
+         "qvdview: --turn takes whole degrees from -359 to 359, not '1.5'\n"},
+        {"--view 0 0 0 0 0 0 0 0 0 --eye 0 0 0 triangle.qvd", 2,
+         "qvdview: --view is degenerate: its rows span no volume\n"},
+        {"--view 1 2 3 4 5 6 7 8 9 --eye 0 0 0 triangle.qvd", 2,
+         "qvdview: --view is degenerate: its rows span no volume\n"},
+        // The third row leans onto the second: volume 1e-7 of the rows' lengths, then 1e-5.
+        {"--view 1 0 0 0 1 0 0 1 0.0000001 --eye 0 0 0 triangle.qvd", 2,
+         "qvdview: --view is degenerate: its rows span no volume\n"},
+        {"--view 1 0 0 0 1 0 0 1 0.00001 --eye 0 0 0 triangle.qvd", 0, "most span records in one row: "},
+        {"--eye 0 0 0 triangle.qvd --orientation 1 0 0 2 0 0 0 0 1", 2,
+         "qvdview: --orientation is degenerate: its rows span no volume\n"},
+        {"--view 1 0 0 0 1 0 0 0 1 --turn 1 --eye 0 0 0 triangle.qvd", 2,
+         "qvdview: --view and --turn/--tilt exclude each other\n"},
+        {"--frobnicate --eye 0 0 0 triangle.qvd", 2, "qvdview: unknown option '--frobnicate'\n"},
+        {"--eye 0 0 0 --out --depth d.bin triangle.qvd", 2,
+         "qvdview: --out needs a file name, not '--depth'\n"},
+        {"--eye 0 0 0 missing.qvd", 2, "qvdview: cannot read the model file missing.qvd\n"},
+        {"--eye 0 0 0 --out missing/frame.png triangle.qvd", 1, "qvdview: cannot write missing/frame.png\n"},
     };
     for (const Case& c : cases) {
         const ToolRun run = qvdview(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
-        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << ": " << run.output;
+        EXPECT_EQ(run.output.rfind(c.message, 0), 0u) << c.arguments << ": " << run.output;
+        // The usage follows wrong arguments; a model that does not load is no wrong argument.
+        const bool wrongArguments = c.exitCode == 2 && std::strstr(c.message, "model file") == nullptr;
+        if (wrongArguments) {
+            EXPECT_EQ(run.output, c.message + USAGE) << c.arguments;
+        }
     }
 }
 

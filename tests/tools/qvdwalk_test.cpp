@@ -69,8 +69,16 @@ TEST(Qvdwalk, EveryFailureEndsWithItsCodeAndSaysWhy) {
         const char* message;
     } cases[] = {
         {"--cell 50 world.qvd", 1, "qvdwalk: line 1: not a command: jump"},
-        {"", 2, "usage: qvdwalk"},
-        {"--cell 0 world.qvd", 2, "usage: qvdwalk"},
+        {"--cell 1 world.qvd", 1, "qvdwalk: line 1: not a command: jump"},
+        {"--cell 1000000 world.qvd", 1, "qvdwalk: line 1: not a command: jump"},
+        {"", 2, "qvdwalk: no MODEL given\nusage: qvdwalk"},
+        {"--cell 0 world.qvd", 2, "qvdwalk: --cell takes a whole number from 1 to 1000000, not '0'\n"},
+        {"--cell -1 world.qvd", 2, "qvdwalk: --cell takes a whole number from 1 to 1000000, not '-1'\n"},
+        {"--cell 1000001 world.qvd", 2, "qvdwalk: --cell takes a whole number from 1 to 1000000, not '1000001'\n"},
+        {"--cell 40x world.qvd", 2, "qvdwalk: --cell takes a whole number from 1 to 1000000, not '40x'\n"},
+        {"--cell", 2, "qvdwalk: --cell needs a whole number\nusage: qvdwalk"},
+        {"world.qvd broken.qvd", 2, "qvdwalk: one MODEL only, not also 'broken.qvd'\nusage: qvdwalk"},
+        {"-c 50 world.qvd", 2, "qvdwalk: unknown option '-c'\nusage: qvdwalk"},
         {"missing.qvd", 2, "qvdwalk: missing.qvd did not load"},
         {"broken.qvd", 2, "qvdwalk: broken.qvd did not load"},
     };
@@ -78,7 +86,7 @@ TEST(Qvdwalk, EveryFailureEndsWithItsCodeAndSaysWhy) {
         int status = 0;
         EXPECT_EQ(walk(dir, c.arguments, "jump\nforward 10\n", status), "") << c.arguments;
         EXPECT_EQ(status, c.exitCode) << c.arguments;
-        EXPECT_NE(dir.read("errors.txt").find(c.message), std::string::npos)
+        EXPECT_EQ(dir.read("errors.txt").rfind(c.message, 0), 0u)
             << c.arguments << ": " << dir.read("errors.txt");
     }
 }
