@@ -9,7 +9,6 @@
 
 #include <csignal>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
