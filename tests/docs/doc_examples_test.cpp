@@ -9,9 +9,10 @@
 //
 // Each block runs in bash -e from the repository's root, one after the other as the page
 // orders them, and must end with that exit code and print (on standard output or error) a line
-// that begins with that text. The root is a scratch folder whose build/ holds links to the
-// build's programs and a copy of its game folder, so the examples may write where they say
-// without touching the build; mktemp makes its folders inside it too.
+// that begins with that text, which may not be empty: every output has a line beginning "".
+// The root is a scratch folder whose build/ holds links to the build's programs and a copy of
+// its game folder, so the examples may write where they say without touching the build; mktemp
+// makes its folders inside it too.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -36,9 +37,11 @@ struct Example {
     std::string commands;
 };
 
-// The page's examples; a shell block without its expectations is a fault of the page.
-std::vector<Example> examplesOf(const std::string& page, std::string& fault) {
-    std::ifstream in(sourcePath("docs/" + page));
+// The examples of a page's text; a shell block without its expectations is a fault of the page,
+// and so is an expectation that any output meets.
+std::vector<Example> examplesIn(const std::string& page, const std::string& text,
+                                std::string& fault) {
+    std::istringstream in(text);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     const std::regex marker(R"re(<!-- example: exit ([0-9]+), a line begins "(.*)" -->)re");
@@ -51,6 +54,10 @@ std::vector<Example> examplesOf(const std::string& page, std::string& fault) {
             return {};
         }
         if (!std::regex_match(lines[i], m, marker)) continue;
+        if (m[2].length() == 0) {
+            fault = where + "an example line whose expected line is empty, which any output has";
+            return {};
+        }
         if (i + 1 >= lines.size() || lines[i + 1] != "```sh") {
             fault = where + "an example line that no ```sh block follows";
             return {};
@@ -60,9 +67,20 @@ std::vector<Example> examplesOf(const std::string& page, std::string& fault) {
         e.exitCode = std::stoi(m[1]);
         e.lineBegins = m[2];
         for (i += 2; i < lines.size() && lines[i] != "```"; ++i) e.commands += lines[i] + "\n";
+        if (i >= lines.size()) {
+            fault = where + "a shell block that no ``` ends";
+            return {};
+        }
         examples.push_back(e);
     }
     return examples;
+}
+
+std::vector<Example> examplesOf(const std::string& page, std::string& fault) {
+    std::ifstream in(sourcePath("docs/" + page));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return examplesIn(page, text.str(), fault);
 }
 
 // The scratch root: build/ with links to the build's programs and a copy of the game folder.
@@ -84,6 +102,16 @@ bool hasLineBeginning(const std::string& output, const std::string& start) {
     return false;
 }
 
+// Each stream is read by itself: joined, one's last line without a newline would run on into
+// the other's first.
+bool printsLineBeginning(const ChildProcess& shell, const std::string& start) {
+    return hasLineBeginning(shell.output(), start) || hasLineBeginning(shell.errors(), start);
+}
+
+std::string bothStreams(const ChildProcess& shell) {
+    return "standard output:\n" + shell.output() + "\nstandard error:\n" + shell.errors();
+}
+
 class DocExamples : public testing::TestWithParam<const char*> {};
 
 TEST_P(DocExamples, RunAsWritten) {
@@ -99,10 +127,9 @@ TEST_P(DocExamples, RunAsWritten) {
         ChildProcess shell({"/bin/bash", "-e", "-c", e.commands}, root,
                            {"TMPDIR=" + (root / "tmp").string()});
         const int code = shell.wait(std::chrono::minutes(5));
-        const std::string output = shell.output() + shell.errors();
-        EXPECT_EQ(code, e.exitCode) << output;
-        EXPECT_TRUE(hasLineBeginning(output, e.lineBegins))
-            << "no line begins \"" << e.lineBegins << "\" in:\n" << output;
+        EXPECT_EQ(code, e.exitCode) << bothStreams(shell);
+        EXPECT_TRUE(printsLineBeginning(shell, e.lineBegins))
+            << "no line begins \"" << e.lineBegins << "\" in\n" << bothStreams(shell);
     }
 }
 
@@ -111,5 +138,70 @@ INSTANTIATE_TEST_SUITE_P(Docs, DocExamples, testing::Values("tools.md", "headles
                              const std::string page = info.param;
                              return page.substr(0, page.find('.'));
                          });
+
+// A page's faults are named with their line, and a page is taken only when it has none.
+TEST(DocsPage, FaultsAreNamedWithTheirLine) {
+    struct Case {
+        const char* text;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"Text\n```sh\nls\n```\n", "page.md:2: a shell block without the example line above it"},
+        {"<!-- example: exit 0, a line begins \"x\" -->\nText\n```sh\nls\n```\n",
+         "page.md:1: an example line that no ```sh block follows"},
+        {"<!-- example: exit 0, a line begins \"x\" -->\n",
+         "page.md:1: an example line that no ```sh block follows"},
+        {"<!-- example: exit 0, a line begins \"\" -->\n```sh\nls\n```\n",
+         "page.md:1: an example line whose expected line is empty, which any output has"},
+        {"<!-- example: exit 0, a line begins \"x\" -->\n```sh\nls\n",
+         "page.md:1: a shell block that no ``` ends"},
+        {"Text\n\n<!-- example: exit 2, a line begins \" \" -->\n```sh\nls\n```\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string fault;
+        const std::vector<Example> examples = examplesIn("page.md", c.text, fault);
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_EQ(examples.size(), fault.empty() ? 1u : 0u);
+    }
+}
+
+TEST(DocsPage, AnExampleKeepsItsLineCodeExpectationAndCommands) {
+    std::string fault;
+    const std::vector<Example> examples = examplesIn(
+        "page.md",
+        "Text\n<!-- example: exit 3, a line begins \"a \"b\"\" -->\n```sh\ncd x\nls\n```\nmore\n",
+        fault);
+    ASSERT_EQ(fault, "");
+    ASSERT_EQ(examples.size(), 1u);
+    EXPECT_EQ(examples[0].line, 4);
+    EXPECT_EQ(examples[0].exitCode, 3);
+    EXPECT_EQ(examples[0].lineBegins, "a \"b\"");
+    EXPECT_EQ(examples[0].commands, "cd x\nls\n");
+}
+
+// A line is looked for in each stream by itself, so a last line without a newline stays its own.
+TEST(DocsExample, OutputAndErrorsAreReadApart) {
+    struct Case {
+        const char* commands;
+        const char* start;
+        bool found;
+    };
+    const Case cases[] = {
+        {"printf 'out'; printf 'err\\n' >&2", "err", true},
+        {"printf 'out'; printf 'err\\n' >&2", "outerr", false},
+        {"printf 'err' >&2; printf 'out\\n'", "errout", false},
+        {"printf 'one\\ntwo'", "two", true},
+        {"printf 'one\\ntwo' >&2", "two", true},
+        {"printf 'one\\ntwo\\n'", "three", false},
+    };
+    ScopedTempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.commands) + " / " + c.start);
+        ChildProcess shell({"/bin/bash", "-e", "-c", c.commands}, scratch.path());
+        ASSERT_EQ(shell.wait(std::chrono::seconds(30)), 0);
+        EXPECT_EQ(printsLineBeginning(shell, c.start), c.found);
+    }
+}
 
 }  // namespace
