@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/built_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -19,7 +20,7 @@ struct ToolRun {
 // Runs qvdcheck in the test's folder with the arguments; stdout and stderr together.
 ToolRun qvdcheck(const std::string& arguments) {
     const std::string command =
-        std::string(ORVAN_BINARY_DIR) + "/qvdcheck " + arguments + " 2>&1";
+        builtProgram("qvdcheck") + " " + arguments + " 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, ""};
     std::string out;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/built_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST(Builders, AFileThatCannotBeWrittenEndsWithOneAndIsNamed) {
     for (const Builder& b : BUILDERS) {
         for (const char* folder : {"missing", "full"}) {
             const fs::path destination = *b.file ? dir.path() / folder / b.file : dir.path() / folder;
-            const std::string command = std::string(ORVAN_BINARY_DIR) + "/" + b.program + " " +
+            const std::string command = builtProgram(b.program) + " " +
                                         b.source + " '" + destination.string() + "' > out.txt 2>&1";
             const int status = std::system(command.c_str());
             EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << command;
