@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -40,6 +41,7 @@ TEST(ChildProcess, AMissingProgramFailsTheTestWithItsPathAndEndsWith127) {
         {build + "/orvan-no-such-program", "program not built: " + build + "/orvan-no-such-program"},
         {build + "/tests", "program not built: " + build + "/tests"},  // a folder
         {"/no-such-folder/xdotool", "program not found: /no-such-folder/xdotool"},
+        {sourcePath("play.sh").string(), "program not found: " + sourcePath("play.sh").string()},
         {(dir.path() / "script.sh").string(), "program not found: " + (dir.path() / "script.sh").string()},
         {"/bin/sh", ""},
     };
@@ -59,6 +61,8 @@ TEST(ChildProcess, AMissingProgramFailsTheTestWithItsPathAndEndsWith127) {
             EXPECT_THAT(failures, testing::ElementsAre(testing::HasSubstr(c.failure)));
             EXPECT_EQ(code, 127);
             EXPECT_EQ(errors, c.failure);
+            // Nothing was started: the test process has no child, not even one that has ended.
+            EXPECT_EQ(waitpid(-1, nullptr, 0), -1);
         }
     }
 }
