@@ -41,7 +41,9 @@ TEST(ChildProcess, AMissingProgramFailsTheTestWithItsPathAndEndsWith127) {
         {build + "/orvan-no-such-program", "program not built: " + build + "/orvan-no-such-program"},
         {build + "/tests", "program not built: " + build + "/tests"},  // a folder
         {"/no-such-folder/xdotool", "program not found: /no-such-folder/xdotool"},
-        {sourcePath("play.sh").string(), "program not found: " + sourcePath("play.sh").string()},
+        // Beside the build folder (which may lie in the source tree) but not in it.
+        {sourcePath("orvan-no-such-script").string(),
+         "program not found: " + sourcePath("orvan-no-such-script").string()},
         {(dir.path() / "script.sh").string(), "program not found: " + (dir.path() / "script.sh").string()},
         {"/bin/sh", ""},
     };
