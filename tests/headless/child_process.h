@@ -15,13 +15,22 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/built_program.h"
+
 class ChildProcess {
 public:
     // Starts argv[0] in folder; stdout and stderr go to files there. env: NAME=VALUE settings,
-    // in order; a bare NAME removes that variable.
+    // in order; a bare NAME removes that variable. A program that is missing fails the test and
+    // is not started: it ends at once with 127, and errors() names it.
     ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder,
                  const std::vector<std::string>& env = {})
         : folder_(folder) {
+        notStarted_ = checkProgram(argv.at(0));
+        if (!notStarted_.empty()) {
+            exited_ = true;
+            code_ = 127;
+            return;
+        }
         pid_ = fork();
         if (pid_ == 0) {
             if (chdir(folder.c_str()) != 0) _exit(126);
@@ -73,8 +82,8 @@ public:
         }
         return code_;
     }
-    std::string output() const { return read("child.stdout"); }
-    std::string errors() const { return read("child.stderr"); }
+    std::string output() const { return notStarted_.empty() ? read("child.stdout") : ""; }
+    std::string errors() const { return notStarted_.empty() ? read("child.stderr") : notStarted_; }
 
 private:
     std::string read(const char* name) const {
@@ -85,6 +94,7 @@ private:
     }
 
     std::filesystem::path folder_;
+    std::string notStarted_;  // why the program was not started
     pid_t pid_ = -1;
     bool exited_ = false;
     int code_ = -1;

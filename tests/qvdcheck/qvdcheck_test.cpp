@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/built_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -22,7 +23,7 @@ struct ToolRun {
 // Runs qvdcheck in the test's folder with the arguments.
 ToolRun qvdcheck(const std::string& arguments) {
     const std::string command =
-        std::string(ORVAN_BINARY_DIR) + "/qvdcheck " + arguments + " 2> errors.txt";
+        builtProgram("qvdcheck") + " " + arguments + " 2> errors.txt";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {-1, "", ""};
     std::string out;

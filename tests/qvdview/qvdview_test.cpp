@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/engine/texture_bitmap.h"
+#include "tests/support/built_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -25,7 +26,7 @@ struct ToolRun {
 
 ToolRun qvdview(const std::string& arguments) {
     const std::string command =
-        std::string(ORVAN_BINARY_DIR) + "/qvdview " + arguments + " > out.txt 2>&1";
+        builtProgram("qvdview") + " " + arguments + " > out.txt 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in("out.txt");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/built_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST(Builders, AFileThatCannotBeWrittenEndsWithOneAndIsNamed) {
                                              fs::path(ORVAN_GAME_DIR) / b.first)) - 1
                                        : 0;
             const fs::path destination = *b.file ? dir.path() / folder / b.file : dir.path() / folder;
-            const std::string command = std::string(ORVAN_BINARY_DIR) + "/" + b.program + " " +
+            const std::string command = builtProgram(b.program) + " " +
                                         b.source + " '" + destination.string() + "' > out.txt 2>&1";
             EXPECT_EQ(runLimited(command, limit), 1) << folder << ": " << command;
             const std::string out = dir.read("out.txt");

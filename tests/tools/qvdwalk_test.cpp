@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/engine/world_fixture.h"
+#include "tests/support/built_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 std::string walk(const ScopedTempDir& dir, const std::string& arguments,
                  const std::string& commands, int& status) {
     dir.write("commands.txt", commands);
-    const std::string line = std::string(ORVAN_BINARY_DIR) + "/qvdwalk " + arguments +
+    const std::string line = builtProgram("qvdwalk") + " " + arguments +
                              " < commands.txt 2> errors.txt";
     std::FILE* pipe = popen(line.c_str(), "r");
     std::string out;

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "tests/support/built_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/world/game_folder.h"
 
@@ -48,7 +49,7 @@ TEST_P(QvdviewViews, DrawsTheViewWithSomethingAtItsDistanceInTheMiddle) {
         withPaths += word + " ";
         at = end == std::string::npos ? args.size() : end + 1;
     }
-    std::string command = "MGL_ROOT='" + std::string(ORVAN_GAME_DIR) + "' '" + ORVAN_BINARY_DIR + "/qvdview' " +
+    std::string command = "MGL_ROOT='" + std::string(ORVAN_GAME_DIR) + "' '" + builtProgram("qvdview") + "' " +
                           withPaths + "--out '" + png + "' --depth '" + depth + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     ASSERT_TRUE(std::filesystem::exists(png));
