@@ -58,20 +58,19 @@ std::string shown(const std::string& text, std::size_t limit) {
 
 std::string quoted(const std::string& word) { return "'" + shownWord(word) + "'"; }
 
-// Every number the runner reads is decimal digits and nothing else: no sign, no blank, no
-// "0x"; a leading zero is only a zero ("010" is ten). Past the top of the range the digits stop
+// Every number the runner reads is decimal digits and nothing else, from 0 to a top: no sign,
+// no blank, no "0x"; a leading zero is only a zero ("010" is ten). Past the top the digits stop
 // adding up, so that a word of any length stays above it.
 enum class Number { Fine, NotDecimal, OutOfRange };
 
-Number readNumber(const std::string& word, std::uint64_t low, std::uint64_t high,
-                  std::uint64_t& value) {
+Number readNumber(const std::string& word, std::uint64_t high, std::uint64_t& value) {
     if (word.empty()) return Number::NotDecimal;
     value = 0;
     for (const char c : word) {
         if (c < '0' || c > '9') return Number::NotDecimal;
         if (value <= high) value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    return value < low || value > high ? Number::OutOfRange : Number::Fine;
+    return value > high ? Number::OutOfRange : Number::Fine;
 }
 
 // A word that begins like a number is refused as one, not as an unknown name.
@@ -80,10 +79,9 @@ bool looksLikeNumber(const std::string& word) {
                              word[0] == '-');
 }
 
-std::string takesNumber(const std::string& what, std::uint64_t low, std::uint64_t high,
-                        const std::string& word) {
-    return what + " takes a decimal number from " + std::to_string(low) + " to " +
-           std::to_string(high) + ", not " + quoted(word);
+std::string takesNumber(const std::string& what, std::uint64_t high, const std::string& word) {
+    return what + " takes a decimal number from 0 to " + std::to_string(high) + ", not " +
+           quoted(word);
 }
 
 // A key by number: decimal, or hexadecimal after "0x" as scan code tables write them; -1 else.
@@ -91,7 +89,7 @@ int scanCodeFromNumber(const std::string& word) {
     const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
     if (!hex) {
         std::uint64_t number = 0;
-        return readNumber(word, 0, 255, number) == Number::Fine ? static_cast<int>(number) : -1;
+        return readNumber(word, 255, number) == Number::Fine ? static_cast<int>(number) : -1;
     }
     int number = 0;
     for (std::size_t i = 2; i < word.size(); ++i) {
@@ -134,12 +132,12 @@ std::string clockStepAboveLimit(const std::string& digits) {
 bool readClockStep(const std::string& what, const std::string& word, std::uint32_t& step,
                    std::string& error) {
     std::uint64_t value = 0;
-    switch (readNumber(word, 0, MAX_CLOCK_STEP, value)) {
+    switch (readNumber(word, MAX_CLOCK_STEP, value)) {
         case Number::Fine:
             step = static_cast<std::uint32_t>(value);
             return true;
         case Number::NotDecimal:
-            error = takesNumber(what, 0, MAX_CLOCK_STEP, word);
+            error = takesNumber(what, MAX_CLOCK_STEP, word);
             return false;
         case Number::OutOfRange:
             error = clockStepAboveLimit(word);
@@ -151,8 +149,8 @@ bool readClockStep(const std::string& what, const std::string& word, std::uint32
 bool readSeed(const std::string& what, const std::string& word, std::uint32_t& seed,
               std::string& error) {
     std::uint64_t value = 0;
-    if (readNumber(word, 0, 0xffffffffu, value) != Number::Fine) {
-        error = takesNumber(what, 0, 0xffffffffu, word);
+    if (readNumber(word, 0xffffffffu, value) != Number::Fine) {
+        error = takesNumber(what, 0xffffffffu, word);
         return false;
     }
     seed = static_cast<std::uint32_t>(value);
@@ -222,7 +220,7 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
             continue;
         }
         std::uint64_t number = 0;
-        const Number read = readNumber(words[0], 1, LAST_ITERATION, number);
+        const Number read = readNumber(words[0], LAST_ITERATION, number);
         if (read == Number::NotDecimal && looksLikeNumber(words[0]))
             return fail(notDecimal(words[0]));
         if (read == Number::NotDecimal || number < 1) {
@@ -248,7 +246,7 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
             if (argumentCount != 2)
                 return fail("'hold' takes a key and the last iteration it is held in");
             std::uint64_t through = 0;
-            const Number readThrough = readNumber(words[3], 0, LAST_ITERATION, through);
+            const Number readThrough = readNumber(words[3], LAST_ITERATION, through);
             if (readThrough == Number::NotDecimal) return fail(notDecimal(words[3]));
             action.kind = ScriptAction::Kind::Hold;
             action.scanCode = scanCodeFromName(words[2]);
