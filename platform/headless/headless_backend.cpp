@@ -1,6 +1,7 @@
 // The headless back end: no window and no waiting. A script says what happens in which loop
 // iteration; the clock moves by a fixed step per iteration; frames are kept for capture.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,9 +24,9 @@
 namespace {
 
 constexpr std::uint32_t DEFAULT_CLOCK_STEP = 16667;  // one refresh at 60 Hz
-// Each iteration mixes its step's sound in one piece: a second of it is a small buffer, a step
-// of hours would be hundreds of megabytes and seconds an iteration.
-constexpr std::uint32_t MAX_CLOCK_STEP = 1000000;
+// Far above any script a person or a test writes, and a bound for a file with no end
+// (/dev/zero) that would otherwise fill the memory.
+constexpr std::size_t SCRIPT_LIMIT = std::size_t{64} << 20;
 constexpr unsigned int DEFAULT_SEED = 1;
 constexpr const char* USAGE =
     "usage: orvan-headless [--step MICROSECONDS] [--seed N] [--log FILE] SCRIPT";
@@ -63,14 +63,31 @@ int windowHandleTarget = 0;  // the headless window's handle points here
     MGL_reportFatalError(text.c_str());
 }
 
+std::string readScript(std::istream& in, const std::string& name) {
+    std::string text;
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        if (text.size() + static_cast<std::size_t>(in.gcount()) > SCRIPT_LIMIT) {
+            fail("cannot read the script " + name + ": longer than " +
+                 std::to_string(SCRIPT_LIMIT >> 20) + " MiB");
+        }
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+    }
+    return text;
+}
+
 std::string readFile(const std::string& path) {
-    // A folder opens like a file here and reads as empty.
-    if (std::filesystem::is_directory(path)) fail("cannot read the script " + path + ": a folder");
+    const std::string name = shownPath(path);
+    // A folder opens like a file here and reads as empty. A name too long or a folder that may
+    // not be searched is a fault of the path, said as such.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error) fail("cannot read the script " + name + ": " + error.message());
+    if (std::filesystem::is_directory(status))
+        fail("cannot read the script " + name + ": a folder");
     std::ifstream in(path, std::ios::binary);
-    if (!in) fail("cannot read the script " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    if (!in) fail("cannot read the script " + name + ": " + std::strerror(errno));
+    return readScript(in, name);
 }
 
 void apply(const HeadlessOptions& options) {
@@ -81,15 +98,15 @@ void apply(const HeadlessOptions& options) {
     if (!parseScript(options.script, runner().script, error)) fail("script " + error);
     runner().clockStep = options.clockStep.value_or(
         runner().script.clockStep.value_or(DEFAULT_CLOCK_STEP));
-    if (runner().clockStep > MAX_CLOCK_STEP) {
-        fail("a clock step of " + std::to_string(runner().clockStep) +
-             " microseconds is above the runner's limit of " + std::to_string(MAX_CLOCK_STEP) +
-             " (one second an iteration)");
-    }
+    if (runner().clockStep > MAX_CLOCK_STEP)
+        fail(clockStepAboveLimit(std::to_string(runner().clockStep)));
     gameFixSeed(options.seed.value_or(runner().script.seed.value_or(DEFAULT_SEED)));
     if (!options.logPath.empty()) {
         runner().log = std::fopen(options.logPath.c_str(), "w");
-        if (!runner().log) fail("cannot write the log " + options.logPath);
+        if (!runner().log) {
+            fail("cannot write the log " + shownPath(options.logPath) + ": " +
+                 std::strerror(errno));
+        }
     }
 }
 
@@ -118,21 +135,18 @@ void configureFromCommandLine() {
             if (i + 1 >= words.size()) fail(word + " needs a value");
             return words[++i];
         };
-        auto number = [&](const std::string& text) {
-            char* end = nullptr;
-            const unsigned long long n = std::strtoull(text.c_str(), &end, 10);
-            if (text.empty() || *end != '\0' || n > 0xffffffffULL)
-                fail(word + " takes a decimal number, not '" + text + "'");
-            return static_cast<std::uint32_t>(n);
-        };
+        std::uint32_t number = 0;
+        std::string error;
         if (word == "--step") {
-            options.clockStep = number(value());
+            if (!readClockStep(word, value(), number, error)) fail(error);
+            options.clockStep = number;
         } else if (word == "--seed") {
-            options.seed = number(value());
+            if (!readSeed(word, value(), number, error)) fail(error);
+            options.seed = number;
         } else if (word == "--log") {
             options.logPath = value();
         } else if (!word.empty() && word[0] == '-' && word != "-") {
-            fail("unknown option " + word + " (" + USAGE + ")");
+            fail("unknown option " + shownWord(word) + " (" + USAGE + ")");
         } else if (scriptPath.empty()) {
             scriptPath = word;
         } else {
@@ -141,9 +155,7 @@ void configureFromCommandLine() {
     }
     if (scriptPath.empty()) fail(std::string("no script given (") + USAGE + ")");
     if (scriptPath == "-") {
-        std::ostringstream text;
-        text << std::cin.rdbuf();
-        options.script = text.str();
+        options.script = readScript(std::cin, "from standard input");
     } else {
         options.script = readFile(scriptPath);
     }
@@ -300,10 +312,11 @@ std::uint64_t backendMicroseconds() { return runner().iterationsDone * runner().
 
 void backendEndIteration() {
     for (const std::string& file : runner().pendingCaptures) {
-        if (runner().lastFrame.empty()) fail("nothing has been shown to capture into " + file);
+        if (runner().lastFrame.empty())
+            fail("nothing has been shown to capture into " + shownPath(file));
         if (!writeIndexedPng(file.c_str(), runner().lastFrame.data(), runner().frameWidth,
                              runner().frameHeight, runner().frameWidth, runner().lastPalette)) {
-            fail("cannot write " + file);
+            fail("cannot write " + shownPath(file));
         }
         headlessLog("capture " + file);
     }

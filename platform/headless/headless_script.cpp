@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -31,52 +31,134 @@ constexpr NamedKey NAMED_KEYS[] = {
 constexpr const char* LETTER_ROWS[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 constexpr int LETTER_ROW_START[] = {0x10, 0x1e, 0x2c};
 
-// The highest iteration a script may name, so that no script runs for hours: a run to it takes
-// about a minute and a half in the release build (85 µs an iteration, whatever the screen) and
-// about ten minutes under the sanitizers. At the default clock step it is 4.6 hours of play.
-constexpr long LAST_ITERATION = 1000000;
+// A message shows the start of a long word or file name: a script line may be megabytes long.
+constexpr std::size_t WORD_SHOWN = 40;
+constexpr std::size_t PATH_SHOWN = 255;
 
-// Every number of a script is decimal: a leading zero is only a zero ("010" is ten).
-bool parseDecimal(const std::string& word, long& value) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    value = std::strtol(word.c_str(), &end, 10);
-    return *end == '\0';
+std::string shown(const std::string& text, std::size_t limit) {
+    std::size_t length = std::min(text.size(), limit);
+    // Cut before a UTF-8 sequence rather than through it.
+    if (length < text.size()) {
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xc0) == 0x80) --length;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (length < text.size()) out += "...";
+    return out;
 }
 
-bool startsWithDigit(const std::string& word) {
-    return !word.empty() && std::isdigit(static_cast<unsigned char>(word[0]));
+std::string quoted(const std::string& word) { return "'" + shownWord(word) + "'"; }
+
+// Every number the runner reads is decimal digits and nothing else, from 0 to a top: no sign,
+// no blank, no "0x"; a leading zero is only a zero ("010" is ten). Past the top the digits stop
+// adding up, so that a word of any length stays above it.
+enum class Number { Fine, NotDecimal, OutOfRange };
+
+Number readNumber(const std::string& word, std::uint64_t high, std::uint64_t& value) {
+    if (word.empty()) return Number::NotDecimal;
+    value = 0;
+    for (const char c : word) {
+        if (c < '0' || c > '9') return Number::NotDecimal;
+        if (value <= high) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value > high ? Number::OutOfRange : Number::Fine;
+}
+
+// A word that begins like a number is refused as one, not as an unknown name.
+bool looksLikeNumber(const std::string& word) {
+    return !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '+' ||
+                             word[0] == '-');
+}
+
+std::string takesNumber(const std::string& what, std::uint64_t high, const std::string& word) {
+    return what + " takes a decimal number from 0 to " + std::to_string(high) + ", not " +
+           quoted(word);
 }
 
 // A key by number: decimal, or hexadecimal after "0x" as scan code tables write them; -1 else.
 int scanCodeFromNumber(const std::string& word) {
     const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
-    const std::string digits = hex ? word.substr(2) : word;
-    const auto isDigit = [hex](unsigned char c) { return hex ? std::isxdigit(c) : std::isdigit(c); };
-    if (!std::all_of(digits.begin(), digits.end(), isDigit)) return -1;
-    const long number = std::strtol(digits.c_str(), nullptr, hex ? 16 : 10);
-    return number <= 255 ? static_cast<int>(number) : -1;
+    if (!hex) {
+        std::uint64_t number = 0;
+        return readNumber(word, 255, number) == Number::Fine ? static_cast<int>(number) : -1;
+    }
+    int number = 0;
+    for (std::size_t i = 2; i < word.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(word[i]);
+        if (!std::isxdigit(c)) return -1;
+        number = number * 16 + (std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10);
+        if (number > 255) return -1;
+    }
+    return number;
 }
 
 std::string aboveLimit(const std::string& iteration) {
-    return "iteration " + iteration + " is above the runner's limit of " +
+    return "iteration " + shownWord(iteration) + " is above the runner's limit of " +
            std::to_string(LAST_ITERATION);
 }
 
 std::string notDecimal(const std::string& iteration) {
-    return "iteration '" + iteration + "' is not a decimal number";
+    return "iteration " + quoted(iteration) + " is not a decimal number";
 }
 
 std::string unknownKey(const std::string& key) {
-    if (startsWithDigit(key))
-        return "key '" + key + "' is not a number from 0 to 255 (decimal, or hexadecimal after 0x)";
-    return "unknown key '" + key + "'";
+    if (looksLikeNumber(key)) {
+        return "key " + quoted(key) +
+               " is not a number from 0 to 255 (decimal, or hexadecimal after 0x)";
+    }
+    return "unknown key " + quoted(key);
 }
 
 }  // namespace
 
+std::string shownWord(const std::string& word) { return shown(word, WORD_SHOWN); }
+std::string shownPath(const std::string& path) { return shown(path, PATH_SHOWN); }
+
+std::string clockStepAboveLimit(const std::string& digits) {
+    return "a clock step of " + shownWord(digits) +
+           " microseconds is above the runner's limit of " + std::to_string(MAX_CLOCK_STEP) +
+           " (one second an iteration)";
+}
+
+bool readClockStep(const std::string& what, const std::string& word, std::uint32_t& step,
+                   std::string& error) {
+    std::uint64_t value = 0;
+    switch (readNumber(word, MAX_CLOCK_STEP, value)) {
+        case Number::Fine:
+            step = static_cast<std::uint32_t>(value);
+            return true;
+        case Number::NotDecimal:
+            error = takesNumber(what, MAX_CLOCK_STEP, word);
+            return false;
+        case Number::OutOfRange:
+            error = clockStepAboveLimit(word);
+            return false;
+    }
+    return false;
+}
+
+bool readSeed(const std::string& what, const std::string& word, std::uint32_t& seed,
+              std::string& error) {
+    std::uint64_t value = 0;
+    if (readNumber(word, 0xffffffffu, value) != Number::Fine) {
+        error = takesNumber(what, 0xffffffffu, word);
+        return false;
+    }
+    seed = static_cast<std::uint32_t>(value);
+    return true;
+}
+
 int scanCodeFromName(const std::string& name) {
-    if (startsWithDigit(name)) return scanCodeFromNumber(name);
+    if (looksLikeNumber(name)) return scanCodeFromNumber(name);
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -96,7 +178,7 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
     script = Script{};
     std::istringstream lines(text);
     std::string line;
-    int lineNumber = 0;
+    std::size_t lineNumber = 0;
     auto fail = [&](const std::string& why) {
         error = "line " + std::to_string(lineNumber) + ": " + why;
         return false;
@@ -110,15 +192,17 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
         for (std::string word; fields >> word;) words.push_back(word);
         if (words.empty()) continue;
 
-        long number = 0;
         if (words[0] == "step" || words[0] == "seed") {
-            if (words.size() != 2 || !parseDecimal(words[1], number) || number < 0 ||
-                number > 0xffffffffL)
-                return fail("'" + words[0] + "' takes one decimal number");
+            const std::string what = "'" + words[0] + "'";
+            if (words.size() != 2) return fail(what + " takes one decimal number");
+            std::uint32_t value = 0;
+            std::string why;
             if (words[0] == "step") {
-                script.clockStep = static_cast<std::uint32_t>(number);
+                if (!readClockStep(what, words[1], value, why)) return fail(why);
+                script.clockStep = value;
             } else {
-                script.seed = static_cast<unsigned int>(number);
+                if (!readSeed(what, words[1], value, why)) return fail(why);
+                script.seed = value;
             }
             continue;
         }
@@ -130,16 +214,20 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
                 } else if (words[i] == "cancel") {
                     script.dialogButtons.push_back(2);
                 } else {
-                    return fail("unknown dialog answer '" + words[i] + "'");
+                    return fail("unknown dialog answer " + quoted(words[i]));
                 }
             }
             continue;
         }
-        const bool isNumber = parseDecimal(words[0], number);
-        if (!isNumber && startsWithDigit(words[0])) return fail(notDecimal(words[0]));
-        if (!isNumber || number < 1)
-            return fail("a line starts with step, seed, dialog or an iteration from 1");
-        if (number > LAST_ITERATION) return fail(aboveLimit(words[0]));
+        std::uint64_t number = 0;
+        const Number read = readNumber(words[0], LAST_ITERATION, number);
+        if (read == Number::NotDecimal && looksLikeNumber(words[0]))
+            return fail(notDecimal(words[0]));
+        if (read == Number::NotDecimal || number < 1) {
+            return fail("a line starts with step, seed, dialog or an iteration from 1, not " +
+                        quoted(words[0]));
+        }
+        if (read == Number::OutOfRange) return fail(aboveLimit(words[0]));
         if (words.size() < 2) return fail("an iteration without a command");
         ScriptAction action;
         action.iteration = static_cast<int>(number);
@@ -155,16 +243,19 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
                 script.actions.push_back(action);
             }
         } else if (command == "hold") {
-            long through = 0;
             if (argumentCount != 2)
                 return fail("'hold' takes a key and the last iteration it is held in");
-            if (!parseDecimal(words[3], through)) return fail(notDecimal(words[3]));
+            std::uint64_t through = 0;
+            const Number readThrough = readNumber(words[3], LAST_ITERATION, through);
+            if (readThrough == Number::NotDecimal) return fail(notDecimal(words[3]));
             action.kind = ScriptAction::Kind::Hold;
             action.scanCode = scanCodeFromName(words[2]);
             if (action.scanCode < 0) return fail(unknownKey(words[2]));
-            if (through < action.iteration)
-                return fail("a key is held through an iteration before it goes down");
-            if (through > LAST_ITERATION) return fail(aboveLimit(words[3]));
+            if (readThrough == Number::OutOfRange) return fail(aboveLimit(words[3]));
+            if (through < number) {
+                return fail("a key is held through iteration " + std::to_string(through) +
+                            ", before it goes down in " + std::to_string(number));
+            }
             action.heldThrough = static_cast<int>(through);
             script.actions.push_back(action);
         } else if (command == "close") {
@@ -185,11 +276,14 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
             script.actions.push_back(action);
         } else if (command == "capture") {
             if (argumentCount != 1) return fail("'capture' takes one file name");
+            // The file would be written under the name's part before the NUL.
+            if (words[2].find('\0') != std::string::npos)
+                return fail("the file name " + quoted(words[2]) + " has a NUL byte");
             action.kind = ScriptAction::Kind::Capture;
             action.file = words[2];
             script.actions.push_back(action);
         } else {
-            return fail("unknown command '" + command + "'");
+            return fail("unknown command " + quoted(command));
         }
         script.lastIteration = std::max(script.lastIteration, action.iteration);
     }

@@ -25,9 +25,28 @@ struct Script {
     int lastIteration = 0;  // the highest iteration an action names
 };
 
+// The runner's limits. A run to the last iteration takes minutes, not hours; each iteration mixes
+// its step's sound in one piece, so a step of a second is a small buffer where one of hours
+// would be hundreds of megabytes and seconds an iteration.
+constexpr long LAST_ITERATION = 1000000;
+constexpr std::uint32_t MAX_CLOCK_STEP = 1000000;
+
 // Parses a script; on a bad line returns false with the line number and the fault in error.
 bool parseScript(const std::string& text, Script& script, std::string& error);
 
 // A key's set-1 make code from its script name ("esc", "up", "f1", "digit1", "a", ...) or
 // number (decimal or 0x hex); -1 when it is neither.
 int scanCodeFromName(const std::string& name);
+
+// A clock step or a seed from the word given to `what` (an option or a script command); on a
+// fault returns false with the option, the word and its range in error.
+bool readClockStep(const std::string& what, const std::string& word, std::uint32_t& step,
+                   std::string& error);
+bool readSeed(const std::string& what, const std::string& word, std::uint32_t& seed,
+              std::string& error);
+std::string clockStepAboveLimit(const std::string& digits);
+
+// A word or a file name as a message shows it: a short start of a long one, and the bytes a
+// terminal would not show (a NUL above all, which would end the message) escaped.
+std::string shownWord(const std::string& word);
+std::string shownPath(const std::string& path);

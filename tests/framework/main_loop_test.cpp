@@ -167,4 +167,16 @@ TEST_F(MainLoop, AScriptThatRunsOutWhileTheGameRunsIsFatal) {
               "headless: the script ends at iteration 2 and the game is still running");
 }
 
+// A program that configures the back end itself is held to the runner's clock step limit too.
+TEST(HeadlessConfigure, ClockStepUpToOneSecond) {
+    HeadlessOptions options;
+    options.script = "1 end\n";
+    options.clockStep = 1000000;
+    EXPECT_EQ(fatalMessageOf([&] { headlessConfigure(options); }), "");
+    options.clockStep = 1000001;
+    EXPECT_EQ(fatalMessageOf([&] { headlessConfigure(options); }),
+              "headless: a clock step of 1000001 microseconds is above the runner's limit of "
+              "1000000 (one second an iteration)");
+}
+
 }  // namespace

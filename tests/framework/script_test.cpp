@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 TEST(Script, ReadsEveryCommand) {
     Script script;
     std::string error;
@@ -44,28 +46,71 @@ TEST(Script, NamesAndNumbersOfKeys) {
         {"f1", 0x3b}, {"f2", 0x3c}, {"digit3", 0x04}, {"q", 0x10}, {"a", 0x1e}, {"m", 0x32},
         {"72", 72}, {"0x1C", 0x1c}, {"010", 10}, {"08", 8}, {"0xff", 255}, {"256", -1},
         {"0x100", -1}, {"0x", -1}, {"0x-1", -1}, {"1x", -1}, {"ä", -1}, {"foo", -1}, {"", -1},
+        {"255", 255}, {"0", 0}, {"0x0ff", 255}, {"0x00000000000000000001", 1},
+        {"0xfffffffffffffffff", -1}, {"18446744073709551617", -1}, {"+5", -1}, {"-1", -1},
     };
     for (const auto& [name, code] : keys) EXPECT_EQ(scanCodeFromName(name), code) << name;
 }
 
+// Both ends of each range are taken; the numbers just outside them are refused in
+// BadLinesSayWhereAndWhy.
+TEST(Script, NumbersAtTheEndsOfTheirRanges) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parseScript("step 1000000\nseed 4294967295\n1000000 hold 255 1000000\n", script,
+                            error))
+        << error;
+    EXPECT_EQ(script.clockStep, 1000000u);
+    EXPECT_EQ(script.seed, 4294967295u);
+    ASSERT_EQ(script.actions.size(), 1u);
+    EXPECT_EQ(script.actions[0].iteration, 1000000);
+    EXPECT_EQ(script.actions[0].scanCode, 255);
+    EXPECT_EQ(script.actions[0].heldThrough, 1000000);
+    ASSERT_TRUE(parseScript("step 0\nseed 0\n1 hold 0 1\n", script, error)) << error;
+    EXPECT_EQ(script.clockStep, 0u);
+    EXPECT_EQ(script.seed, 0u);
+    EXPECT_EQ(script.actions[0].heldThrough, 1);
+}
+
 TEST(Script, BadLinesSayWhereAndWhy) {
-    const std::pair<const char*, const char*> bad[] = {
+    const std::string x40(40, 'x');
+    const std::pair<std::string, std::string> bad[] = {
         {"step\n", "line 1: 'step' takes one decimal number"},
-        {"seed x\n", "line 1: 'seed' takes one decimal number"},
-        {"step 0x10\n", "line 1: 'step' takes one decimal number"},
+        {"seed x\n", "line 1: 'seed' takes a decimal number from 0 to 4294967295, not 'x'"},
+        {"seed +5\n", "line 1: 'seed' takes a decimal number from 0 to 4294967295, not '+5'"},
+        {"seed -1\n", "line 1: 'seed' takes a decimal number from 0 to 4294967295, not '-1'"},
+        {"seed 4294967296\n",
+         "line 1: 'seed' takes a decimal number from 0 to 4294967295, not '4294967296'"},
+        {"step 0x10\n", "line 1: 'step' takes a decimal number from 0 to 1000000, not '0x10'"},
+        {"step -18446744073709551615\n",
+         "line 1: 'step' takes a decimal number from 0 to 1000000, not '-18446744073709551615'"},
+        {"step 1000001\n",
+         "line 1: a clock step of 1000001 microseconds is above the runner's limit of 1000000 "
+         "(one second an iteration)"},
         {"\n\ndialog maybe\n", "line 3: unknown dialog answer 'maybe'"},
-        {"0 end\n", "line 1: a line starts with step, seed, dialog or an iteration from 1"},
-        {"jump 3\n", "line 1: a line starts with step, seed, dialog or an iteration from 1"},
+        {"0 end\n",
+         "line 1: a line starts with step, seed, dialog or an iteration from 1, not '0'"},
+        {"jump 3\n",
+         "line 1: a line starts with step, seed, dialog or an iteration from 1, not 'jump'"},
         {"0x10 end\n", "line 1: iteration '0x10' is not a decimal number"},
         {"1e3 end\n", "line 1: iteration '1e3' is not a decimal number"},
+        {"+5 press esc\n", "line 1: iteration '+5' is not a decimal number"},
+        {"-1 end\n", "line 1: iteration '-1' is not a decimal number"},
+        {"99999999999999999999999 end\n",
+         "line 1: iteration 99999999999999999999999 is above the runner's limit of 1000000"},
         {"3\n", "line 1: an iteration without a command"},
         {"3 press\n", "line 1: 'press' takes one or more keys"},
         {"3 press nokey\n", "line 1: unknown key 'nokey'"},
         {"3 press 0x100\n",
          "line 1: key '0x100' is not a number from 0 to 255 (decimal, or hexadecimal after 0x)"},
         {"3 hold up\n", "line 1: 'hold' takes a key and the last iteration it is held in"},
-        {"3 hold up 2\n", "line 1: a key is held through an iteration before it goes down"},
+        {"3 press -1\n",
+         "line 1: key '-1' is not a number from 0 to 255 (decimal, or hexadecimal after 0x)"},
+        {"3 press 256\n",
+         "line 1: key '256' is not a number from 0 to 255 (decimal, or hexadecimal after 0x)"},
+        {"3 hold up 2\n", "line 1: a key is held through iteration 2, before it goes down in 3"},
         {"3 hold up 0x20\n", "line 1: iteration '0x20' is not a decimal number"},
+        {"3 hold up +9\n", "line 1: iteration '+9' is not a decimal number"},
         {"2 hold up 2147483647\n",
          "line 1: iteration 2147483647 is above the runner's limit of 1000000"},
         {"2 hold up 1000001\n", "line 1: iteration 1000001 is above the runner's limit of 1000000"},
@@ -75,12 +120,23 @@ TEST(Script, BadLinesSayWhereAndWhy) {
         {"3 focus away\n", "line 1: 'focus' takes out or in"},
         {"3 capture\n", "line 1: 'capture' takes one file name"},
         {"3 fly\n", "line 1: unknown command 'fly'"},
+        // A NUL or a control byte is shown escaped, and a long word by its first 40 bytes, not
+        // through a UTF-8 letter.
+        {"3 press space\0x\n"s, "line 1: unknown key 'space\\x00x'"},
+        {"3 capture a\0b.png\n"s, "line 1: the file name 'a\\x00b.png' has a NUL byte"},
+        {"3 press \x1b[2J\n", "line 1: unknown key '\\x1b[2J'"},
+        {"3 " + x40 + "\n", "line 1: unknown command '" + x40 + "'"},
+        {"3 " + x40 + "y\n", "line 1: unknown command '" + x40 + "...'"},
+        {"3 " + x40.substr(1) + "\xc3\xa4" + "bc\n",
+         "line 1: unknown command '" + x40.substr(1) + "...'"},
+        {"3 press " + std::string(10 << 20, 'y') + "\n",
+         "line 1: unknown key '" + std::string(40, 'y') + "...'"},
     };
     for (const auto& [text, message] : bad) {
         Script script;
         std::string error;
-        EXPECT_FALSE(parseScript(text, script, error)) << text;
-        EXPECT_EQ(error, message) << text;
+        EXPECT_FALSE(parseScript(text, script, error)) << text.substr(0, 60);
+        EXPECT_EQ(error.substr(0, 200), message) << text.substr(0, 60);
     }
 }
 

@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 
 // The log without its sound lines: what the framework and the runner did.
 std::string windowLines(const std::string& log) {
@@ -131,6 +132,18 @@ TEST_F(Runner, NumbersWithLeadingZerosAreDecimal) {
     EXPECT_NE(dir.read("intro.png"), withZeros) << "the step shows in the intro's frame";
 }
 
+// The ends of the options' ranges; one past them is refused below.
+TEST_F(Runner, OptionsAtTheEndsOfTheirRangesAreTaken) {
+    const std::vector<std::string> ends[] = {
+        {"--step", "1000000", "--seed", "4294967295"},
+        {"--step", "0", "--seed", "0"},
+    };
+    for (const std::vector<std::string>& options : ends) {
+        const GameRun result = run("2 end\n", options);
+        EXPECT_EQ(result.exitCode, 0) << options[1] << " " << options[3] << ": " << result.errors;
+    }
+}
+
 TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
     std::filesystem::create_directory(dir.path() / "scripts");
     struct Case {
@@ -141,23 +154,54 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
     } cases[] = {
         {"2 jump\n", {}, "headless: script line 1: unknown command 'jump'"},
         {"2 end\n", {"--speed", "3"}, "headless: unknown option --speed"},
-        {"2 end\n", {"--step", "x"}, "headless: --step takes a decimal number, not 'x'"},
-        {"2 end\n", {"--seed", "0x10"}, "headless: --seed takes a decimal number, not '0x10'"},
+        {"2 end\n", {"--step", "x"},
+         "headless: --step takes a decimal number from 0 to 1000000, not 'x'"},
+        {"2 end\n", {"--step", "-18446744073709551615"},
+         "headless: --step takes a decimal number from 0 to 1000000, not '-18446744073709551615'"},
+        {"2 end\n", {"--step", "+5"},
+         "headless: --step takes a decimal number from 0 to 1000000, not '+5'"},
+        {"2 end\n", {"--step", " 5"},
+         "headless: --step takes a decimal number from 0 to 1000000, not ' 5'"},
+        {"2 end\n", {"--step", "99999999999999999999"},
+         "headless: a clock step of 99999999999999999999 microseconds is above the runner's "
+         "limit of 1000000"},
+        {"2 end\n", {"--step", "1000001"}, "headless: a clock step of 1000001 microseconds"},
+        {"2 end\n", {"--seed", "0x10"},
+         "headless: --seed takes a decimal number from 0 to 4294967295, not '0x10'"},
+        {"2 end\n", {"--seed", "+5"},
+         "headless: --seed takes a decimal number from 0 to 4294967295, not '+5'"},
+        {"2 end\n", {"--seed", "4294967296"},
+         "headless: --seed takes a decimal number from 0 to 4294967295, not '4294967296'"},
+        {"2 end\n", {"--" + std::string(100000, 'x')},
+         "headless: unknown option --" + std::string(38, 'x') + "... (usage"},
+        {"2 end\n", {"--log", "missing/log.txt"},
+         "headless: cannot write the log missing/log.txt: No such file or directory"},
         {"08x end\n", {}, "headless: script line 1: iteration '08x' is not a decimal number"},
+        {"2 press space\0x\n"s, {}, "headless: script line 1: unknown key 'space\\x00x'\n"},
+        {"2 press " + std::string(10 << 20, 'y') + "\n", {},
+         "headless: script line 1: unknown key '" + std::string(40, 'y') + "...'\n"},
         {"2 end\n", {}, "headless: no script given (usage: orvan-headless [--step MICROSECONDS]", ""},
         {"2 end\n", {}, "headless: cannot read the script scripts: a folder", "scripts"},
-        {"2 end\n", {}, "headless: cannot read the script missing.txt", "missing.txt"},
+        {"2 end\n", {}, "headless: cannot read the script missing.txt: No such file or directory",
+         "missing.txt"},
+        {"2 end\n", {},
+         "headless: cannot read the script " + std::string(255, 'a') + "...: File name too long",
+         std::string(300, 'a') + "/run.txt"},
+        {"2 end\n", {}, "headless: cannot read the script /dev/zero: longer than 64 MiB",
+         "/dev/zero"},
         {"2 end\n", {"--step", "4294967295"},
          "headless: a clock step of 4294967295 microseconds is above the runner's limit of "
          "1000000 (one second an iteration)"},
-        {"step 1000001\n2 end\n", {}, "headless: a clock step of 1000001 microseconds"},
+        {"step 1000001\n2 end\n", {},
+         "headless: script line 1: a clock step of 1000001 microseconds"},
         {"3 press space\n", {}, "headless: the script ends at iteration 3 and the game is still running"},
         {"dialog start\n", {}, "headless: the script ends at iteration 0 and the game is still running"},
     };
     for (const Case& c : cases) {
         const GameRun result = run(c.script, c.options, c.scriptArgument);
-        EXPECT_EQ(result.exitCode, 1) << c.script;
-        EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
+        EXPECT_EQ(result.exitCode, 1) << c.message;
+        EXPECT_NE(result.errors.find(c.message), std::string::npos)
+            << result.errors.substr(0, 500);
     }
 }
 
