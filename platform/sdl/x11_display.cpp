@@ -24,6 +24,11 @@ std::vector<Window> watched;    // the game's windows now open
 std::vector<Window> destroyed;  // windows that another client destroyed
 std::string lostReason;
 bool broken = false;
+// The first error number of the GLX extension on the game's display, or -1 without it: a
+// window drawn through OpenGL that has gone may be refused by GLX before the core says so.
+int glxErrors = -1;
+constexpr int GLX_BAD_DRAWABLE = 2;  // numbered from glxErrors, as the GLX protocol has them
+constexpr int GLX_BAD_WINDOW = 12;
 
 bool inForkedCopy() { return getpid() != gamePid; }
 
@@ -51,7 +56,10 @@ int onXError(Display* display, XErrorEvent* error) {
     }
     // Only these say that a window has gone; any other error names a value or a resource of
     // another kind, whatever number it carries.
-    const bool windowGone = error->error_code == BadWindow || error->error_code == BadDrawable;
+    const int code = error->error_code;
+    const bool windowGone = code == BadWindow || code == BadDrawable ||
+                            (glxErrors >= 0 && (code == glxErrors + GLX_BAD_DRAWABLE ||
+                                                code == glxErrors + GLX_BAD_WINDOW));
     // A copy showing a message box draws only into the box: a window gone there is the box,
     // destroyed by another client. No answer can come any more, and the copy would wait for
     // its events for ever; it ends as when the box's client is killed, which the game takes
@@ -151,7 +159,15 @@ void x11TakeErrors() {
 }
 
 void x11Watch(SDL_Window* window) {
-    if (const XWindow x = x11Of(window); x.display) watched.push_back(x.window);
+    const XWindow x = x11Of(window);
+    if (!x.display) return;
+    watched.push_back(x.window);
+    int opcode;
+    int firstEvent;
+    int firstError;
+    if (XQueryExtension(x.display, "GLX", &opcode, &firstEvent, &firstError)) {
+        glxErrors = firstError;
+    }
 }
 
 void x11Forget(SDL_Window* window) {

@@ -2,8 +2,8 @@
 // which print a raw message and call exit from wherever they stand:
 // - a broken connection ends the game through the fatal routine at once; an X error marks the
 //   display lost, and the back end ends the game the same way at its next step, outside Xlib;
-// - a BadWindow or BadDrawable error on one of the game's own windows means another client
-//   destroyed it;
+// - a BadWindow or BadDrawable error (the core's or GLX's) on one of the game's own windows
+//   means another client destroyed it;
 // - a copy of the process that SDL forks to show a message box ends with the game and never
 //   runs the game's exit code; it ends as well when another client destroys its box;
 // - full screen where no window manager does it: the window is placed over the display.

@@ -343,7 +343,8 @@ protected:
             supported.push_back(XInternAtom(client, "_NET_WM_STATE_FULLSCREEN", False));
         }
         XChangeProperty(client, clientRoot, XInternAtom(client, "_NET_SUPPORTED", False), XA_ATOM,
-                        32, PropModeReplace, reinterpret_cast<const unsigned char*>(supported.data()),
+                        32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(supported.data()),
                         static_cast<int>(supported.size()));
         XSync(client, False);
         if (mark.gone) {
@@ -407,7 +408,8 @@ protected:
         std::vector<std::uint32_t> paperBorder;
         for (int y = 0; y < 480; ++y) {
             for (int x = 0; x < border; ++x) {
-                const MGL_PaletteEntry& entry = palette[paper->surface[y * paper->bytesPerLine + x]];
+                const MGL_PaletteEntry& entry =
+                    palette[paper->surface[y * paper->bytesPerLine + x]];
                 paperBorder.push_back((std::uint32_t{entry.red} << 16) |
                                       (std::uint32_t{entry.green} << 8) | entry.blue);
             }
@@ -761,7 +763,8 @@ TEST_F(GameWindow, FullScreenIsLeftOnlyToAWindowManagerThatNamesItselfAndListsIt
             const auto sizes = sizesUntilFullScreenRequest(window, 0, 10s);
             ASSERT_TRUE(sizes) << game->errors();
             for (const auto& [width, height] : *sizes) {
-                EXPECT_FALSE(width == Xvfb::WIDTH && height == Xvfb::HEIGHT) << "covered the display";
+                EXPECT_FALSE(width == Xvfb::WIDTH && height == Xvfb::HEIGHT)
+                    << "covered the display";
             }
             expectClientArea(window, 640, 480);
         } else {
