@@ -24,6 +24,11 @@ std::vector<Window> watched;    // the game's windows now open
 std::vector<Window> destroyed;  // windows that another client destroyed
 std::string lostReason;
 bool broken = false;
+// The first error number of the GLX extension on the game's display, or -1 without it: a
+// window drawn through OpenGL that has gone may be refused by GLX before the core says so.
+int glxErrors = -1;
+constexpr int GLX_BAD_DRAWABLE = 2;  // numbered from glxErrors, as the GLX protocol has them
+constexpr int GLX_BAD_WINDOW = 12;
 
 bool inForkedCopy() { return getpid() != gamePid; }
 
@@ -39,10 +44,32 @@ void inEveryForkedCopy() {
     if (getppid() != gamePid) _exit(1);  // the game ended before the line above
 }
 
+// The check that runs on this display, if any, and whether a request of it was refused.
+Display* checking = nullptr;
+bool checkRefused = false;
+
 // Called by Xlib in the middle of a request: nothing here may talk to the server.
 int onXError(Display* display, XErrorEvent* error) {
+    if (display == checking) {
+        checkRefused = true;
+        return 0;
+    }
+    // Only these say that a window has gone; any other error names a value or a resource of
+    // another kind, whatever number it carries.
+    const int code = error->error_code;
+    const bool windowGone = code == BadWindow || code == BadDrawable ||
+                            (glxErrors >= 0 && (code == glxErrors + GLX_BAD_DRAWABLE ||
+                                                code == glxErrors + GLX_BAD_WINDOW));
+    // A copy showing a message box draws only into the box: a window gone there is the box,
+    // destroyed by another client. No answer can come any more, and the copy would wait for
+    // its events for ever; it ends as when the box's client is killed, which the game takes
+    // as a box closed without an answer.
+    if (inForkedCopy()) {
+        if (windowGone) _exit(1);
+        return 0;
+    }
     const Window resource = error->resourceid;
-    if (contains(watched, resource) && !contains(destroyed, resource)) {
+    if (windowGone && contains(watched, resource) && !contains(destroyed, resource)) {
         destroyed.push_back(resource);
         return 0;
     }
@@ -57,8 +84,10 @@ int onXError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
-// The game ends here, in the middle of Xlib: returning would leave every later call on the
-// display to fail, and SDL's calls that wait for an event would wait for ever.
+// Xlib ends the process with exit as soon as this returns, from the middle of whatever call
+// found the connection broken. So the game ends here, through its own fatal routine, with its
+// own message and exit code; a copy showing a message box ends with _exit, since exit would
+// run the game's exit code there.
 int onXConnectionLost(Display*) {
     if (inForkedCopy()) _exit(1);
     if (broken) _exit(1);  // lost again while the game ends: it has been said
@@ -66,6 +95,20 @@ int onXConnectionLost(Display*) {
     lostReason = "The display was lost: the connection to the X server broke";
     MGL_reportFatalError(lostReason.c_str());
     return 0;
+}
+
+// Runs the requests with their errors taken as the caller's answer (false: one was refused)
+// rather than as the display's loss. Errors of earlier requests are not theirs: they go their
+// usual way first.
+template <typename Requests>
+bool noneRefused(Display* display, Requests requests) {
+    XSync(display, False);
+    checking = display;
+    checkRefused = false;
+    requests();
+    XSync(display, False);
+    checking = nullptr;
+    return !checkRefused;
 }
 
 // The window's display and X window; none when the window is not on X11.
@@ -116,13 +159,33 @@ void x11TakeErrors() {
 }
 
 void x11Watch(SDL_Window* window) {
-    if (const XWindow x = x11Of(window); x.display) watched.push_back(x.window);
+    const XWindow x = x11Of(window);
+    if (!x.display) return;
+    watched.push_back(x.window);
+    int opcode;
+    int firstEvent;
+    int firstError;
+    if (XQueryExtension(x.display, "GLX", &opcode, &firstEvent, &firstError)) {
+        glxErrors = firstError;
+    }
 }
 
 void x11Forget(SDL_Window* window) {
     const XWindow x = x11Of(window);
     if (!x.display) return;
     watched.erase(std::remove(watched.begin(), watched.end(), x.window), watched.end());
+    // SDL hides a window it takes for mapped before destroying it, and waits for its
+    // UnmapNotify. A window destroyed together with its parent got none (only a window's own
+    // destruction unmaps it), and a window that has gone gets none any more: SDL is handed the
+    // one it waits for.
+    if (contains(destroyed, x.window)) {
+        XEvent unmapped = {};
+        unmapped.xunmap.type = UnmapNotify;
+        unmapped.xunmap.display = x.display;
+        unmapped.xunmap.event = x.window;
+        unmapped.xunmap.window = x.window;
+        XPutBackEvent(x.display, &unmapped);
+    }
 }
 
 bool x11WindowDestroyed(SDL_Window* window) {
@@ -139,17 +202,23 @@ bool x11WindowManagerDoesFullScreen(SDL_Window* window) {
     if (!x.display) return true;
     // A window manager that follows the desktop conventions names its own window on the root
     // window and on that window itself, and lists the full-screen state among what it does.
-    const Window root = DefaultRootWindow(x.display);
-    const std::vector<unsigned long> manager =
-        property(x.display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
-    if (manager.size() != 1 ||
-        property(x.display, manager[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1) != manager) {
-        return false;
-    }
-    const std::vector<unsigned long> supported =
-        property(x.display, root, "_NET_SUPPORTED", XA_ATOM, 4096);
-    const Atom fullScreen = XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
-    return std::find(supported.begin(), supported.end(), fullScreen) != supported.end();
+    // One that has gone (crashed, killed) leaves the root's mark behind, naming a window that
+    // no longer exists: reading that window is refused, and there is no window manager.
+    bool doesIt = false;
+    const bool answered = noneRefused(x.display, [&] {
+        const Window root = DefaultRootWindow(x.display);
+        const std::vector<unsigned long> manager =
+            property(x.display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+        if (manager.size() != 1 ||
+            property(x.display, manager[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1) != manager) {
+            return;
+        }
+        const std::vector<unsigned long> supported =
+            property(x.display, root, "_NET_SUPPORTED", XA_ATOM, 4096);
+        const Atom fullScreen = XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
+        doesIt = std::find(supported.begin(), supported.end(), fullScreen) != supported.end();
+    });
+    return answered && doesIt;
 }
 
 void x11CoverDisplay(SDL_Window* window) {

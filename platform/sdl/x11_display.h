@@ -2,9 +2,10 @@
 // which print a raw message and call exit from wherever they stand:
 // - a broken connection ends the game through the fatal routine at once; an X error marks the
 //   display lost, and the back end ends the game the same way at its next step, outside Xlib;
-// - an error on one of the game's own windows means another client destroyed it;
+// - a BadWindow or BadDrawable error (the core's or GLX's) on one of the game's own windows
+//   means another client destroyed it;
 // - a copy of the process that SDL forks to show a message box ends with the game and never
-//   runs the game's exit code;
+//   runs the game's exit code; it ends as well when another client destroys its box;
 // - full screen where no window manager does it: the window is placed over the display.
 // Every call does nothing for a window that is not on X11 (Wayland, say).
 #pragma once
@@ -14,9 +15,11 @@ struct SDL_Window;
 // Installs the error handlers and the fork hook. Safe before SDL starts; called again once
 // SDL's video is up, since SDL puts a handler of its own in place.
 void x11TakeErrors();
-// Remembers a window of the game's, so that an error on it counts as its destruction.
+// Remembers a window of the game's, so that its BadWindow or BadDrawable errors count as its
+// destruction.
 void x11Watch(SDL_Window* window);
-// Forgets the window, before SDL destroys it.
+// Forgets the window, before SDL destroys it; for a window that has gone, SDL gets the
+// UnmapNotify it may wait for.
 void x11Forget(SDL_Window* window);
 // Whether another client destroyed the window.
 bool x11WindowDestroyed(SDL_Window* window);
@@ -25,8 +28,9 @@ const char* x11DisplayLost();
 // Whether the connection itself is broken (the game is ending): nothing may be sent to the
 // server any more.
 bool x11ConnectionBroken();
-// Whether a window manager on the window's display carries out full-screen requests. True
-// when the window is not on X11 (SDL then does full screen itself).
+// Whether a window manager on the window's display carries out full-screen requests; no
+// request of the check ends the game. True when the window is not on X11 (SDL then does full
+// screen itself).
 bool x11WindowManagerDoesFullScreen(SDL_Window* window);
 // Places the window over the whole of its display, as a window manager would for full screen.
 void x11CoverDisplay(SDL_Window* window);

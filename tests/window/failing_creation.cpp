@@ -1,8 +1,13 @@
 // Linked into a test build of the game (orvan-failing-window) with SDL's window, renderer and
-// texture creation wrapped, so that a test can make one of them fail after the video system
-// has started. ORVAN_FAILING=KIND:N, KIND one of window, renderer or texture, fails that
-// creation for the N-th window the game makes (1 the start dialog, 2 the game window).
+// texture creation and its present wrapped, so that a test can make one of them fail after the
+// video system has started. ORVAN_FAILING=KIND:N acts on the N-th window the game makes (1 the
+// start dialog, 2 the game window). KIND window, renderer or texture fails that creation;
+// gone-window and window-as-pixmap make the X server refuse a request of the game's at
+// the window's first present: one about a window that is gone, one that names the window's id
+// where a pixmap belongs.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +17,7 @@ SDL_Window* __real_SDL_CreateWindow(const char* title, int x, int y, int w, int 
 SDL_Renderer* __real_SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags);
 SDL_Texture* __real_SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format, int access, int w,
                                       int h);
+void __real_SDL_RenderPresent(SDL_Renderer* renderer);
 }
 
 namespace {
@@ -42,4 +48,28 @@ extern "C" SDL_Renderer* __wrap_SDL_CreateRenderer(SDL_Window* window, int index
 extern "C" SDL_Texture* __wrap_SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format,
                                                  int access, int w, int h) {
     return failing("texture") ? nullptr : __real_SDL_CreateTexture(renderer, format, access, w, h);
+}
+
+extern "C" void __wrap_SDL_RenderPresent(SDL_Renderer* renderer) {
+    static bool refused = false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const bool goneWindow = !refused && failing("gone-window");
+    const bool asPixmap = !refused && failing("window-as-pixmap");
+    if ((goneWindow || asPixmap) && SDL_GetWindowWMInfo(SDL_RenderGetWindow(renderer), &info) &&
+        info.subsystem == SDL_SYSWM_X11) {
+        refused = true;
+        Display* display = info.info.x11.display;
+        if (goneWindow) {
+            const Window gone =
+                XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+            XDestroyWindow(display, gone);
+            XMapWindow(display, gone);
+        } else {
+            // The window's id given as a pixmap's: the refusal names the window.
+            XSetWindowBackgroundPixmap(display, info.info.x11.window, info.info.x11.window);
+        }
+        XFlush(display);
+    }
+    __real_SDL_RenderPresent(renderer);
 }

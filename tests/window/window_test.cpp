@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -315,6 +316,128 @@ protected:
     Window root = 0;
     std::optional<ChildProcess> game;
     long mismatches = -1;
+
+    // A stand-in window manager on a connection of its own: it names a window of its own on the
+    // root (_NET_SUPPORTING_WM_CHECK), on that window too when it names itself, and lists what
+    // it supports (_NET_SUPPORTED), but manages nothing. Gone: the client has ended and its
+    // window with it, and the root still names that window, as after a crash.
+    struct WindowManagerMark {
+        bool namesItself;
+        bool listsFullScreen;
+        bool gone;
+    };
+    void markWindowManager(const WindowManagerMark& mark) {
+        windowManager.reset();
+        Display* client = XOpenDisplay(server.name().c_str());
+        ASSERT_NE(client, nullptr);
+        const Window clientRoot = DefaultRootWindow(client);
+        const Window own = XCreateSimpleWindow(client, clientRoot, 0, 0, 1, 1, 0, 0, 0);
+        const Atom check = XInternAtom(client, "_NET_SUPPORTING_WM_CHECK", False);
+        const auto* ownId = reinterpret_cast<const unsigned char*>(&own);
+        XChangeProperty(client, clientRoot, check, XA_WINDOW, 32, PropModeReplace, ownId, 1);
+        if (mark.namesItself) {
+            XChangeProperty(client, own, check, XA_WINDOW, 32, PropModeReplace, ownId, 1);
+        }
+        std::vector<Atom> supported = {XInternAtom(client, "_NET_WM_STATE", False)};
+        if (mark.listsFullScreen) {
+            supported.push_back(XInternAtom(client, "_NET_WM_STATE_FULLSCREEN", False));
+        }
+        XChangeProperty(client, clientRoot, XInternAtom(client, "_NET_SUPPORTED", False), XA_ATOM,
+                        32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(supported.data()),
+                        static_cast<int>(supported.size()));
+        XSync(client, False);
+        if (mark.gone) {
+            XCloseDisplay(client);
+        } else {
+            windowManager.reset(client);
+        }
+    }
+
+    // Whether the window stands at x, y with that size, waiting up to timeout for it.
+    bool placed(Window window, int x, int y, int width, int height,
+                std::chrono::milliseconds timeout) {
+        const auto end = Clock::now() + timeout;
+        do {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, window, &attributes) && attributes.x == x &&
+                attributes.y == y && attributes.width == width && attributes.height == height) {
+                return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        } while (Clock::now() < end);
+        return false;
+    }
+
+    // The sizes the window was given (its ConfigureNotify events) up to the game's full-screen
+    // request: 1 add, 0 remove. Empty optional when no such request came within the timeout.
+    std::optional<std::vector<std::pair<int, int>>> sizesUntilFullScreenRequest(
+        Window window, int wanted, std::chrono::milliseconds timeout) {
+        const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+        const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+        std::vector<std::pair<int, int>> sizes;
+        const auto end = Clock::now() + timeout;
+        while (Clock::now() < end) {
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type == ConfigureNotify && event.xconfigure.window == window) {
+                    sizes.emplace_back(event.xconfigure.width, event.xconfigure.height);
+                }
+                if (event.type == ClientMessage && event.xclient.window == window &&
+                    event.xclient.message_type == state &&
+                    static_cast<Atom>(event.xclient.data.l[1]) == fullScreen &&
+                    event.xclient.data.l[0] == wanted) {
+                    return sizes;
+                }
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return std::nullopt;
+    }
+
+    // Space on the intro screen until it has gone: from then on the game takes keys, and a key
+    // that toggles can be pressed once. The intro stands on the report card's paper, whose
+    // left border no other screen shows.
+    bool leaveTheIntro(Window window) {
+        MGL_Bitmap* paper = MGL_loadBitmapFile((dir.path() / "zeugnis.bmp").c_str(), 0);
+        if (!paper) return false;
+        MGL_PaletteEntry palette[256];
+        fillGamePalette(palette);
+        constexpr int border = 16;
+        std::vector<std::uint32_t> paperBorder;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < border; ++x) {
+                const MGL_PaletteEntry& entry =
+                    palette[paper->surface[y * paper->bytesPerLine + x]];
+                paperBorder.push_back((std::uint32_t{entry.red} << 16) |
+                                      (std::uint32_t{entry.green} << 8) | entry.blue);
+            }
+        }
+        MGL_freeBitmap(paper);
+        if (!shows(window, paperBorder, border, 480)) return false;
+        return keyUntil(window, "space", [&] {
+            const auto end = Clock::now() + 2s;
+            while (Clock::now() < end) {
+                const std::vector<std::uint32_t> now = grab(window, border, 480);
+                if (!now.empty() && now != paperBorder) return true;
+                std::this_thread::sleep_for(50ms);
+            }
+            return false;
+        });
+    }
+
+    // Whether the game and its copies are down to that many processes within the timeout.
+    bool gameProcessesWithin(std::size_t count, std::chrono::milliseconds timeout) {
+        const auto end = Clock::now() + timeout;
+        while (gameProcesses().size() != count) {
+            if (Clock::now() >= end) return false;
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
+
+    std::unique_ptr<Display, decltype(&XCloseDisplay)> windowManager{nullptr, XCloseDisplay};
 };
 
 TEST_F(GameWindow, StartDialogShowsItsBitmapEnterOpensTheGameEscEnds) {
@@ -602,6 +725,144 @@ TEST_F(GameWindow, AltEnterSwitchesToFullScreenAndBack) {
     const Window confirm = findWindow("Confirm Exit");
     ASSERT_NE(confirm, 0u) << game->errors();
     EXPECT_TRUE(keyUntil(confirm, "Return", [&] { return endsWith(0); })) << game->errors();
+}
+
+// Full screen is left to a window manager only when one names itself on the root and on its
+// own window and lists the full-screen state; a mark left by one that has gone (its window no
+// longer exists) is none. Where the game does it itself it covers the display and gives the
+// window its 640 × 480 again, centred, on the way back; where it leaves it to the window
+// manager (this stand-in carries out nothing) it never places the window itself.
+TEST_F(GameWindow, FullScreenIsLeftOnlyToAWindowManagerThatNamesItselfAndListsIt) {
+    const struct {
+        const char* manager;
+        WindowManagerMark mark;
+        bool leftToIt;
+    } cases[] = {
+        {"lists full screen", {true, true, false}, true},
+        {"does not list full screen", {true, false, false}, false},
+        {"has gone, its mark left behind", {true, true, true}, false},
+        {"names another window than itself", {false, true, false}, false},
+    };
+    game.reset();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.manager);
+        markWindowManager(c.mark);
+        start();
+        const Window window = openGameWindow();
+        ASSERT_NE(window, 0u) << game->errors();
+        ASSERT_TRUE(leaveTheIntro(window)) << game->errors();
+        XSync(display, False);
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+        key(window, "alt+Return");
+        if (c.leftToIt) {
+            EXPECT_TRUE(sizesUntilFullScreenRequest(window, 1, 10s)) << game->errors();
+            key(window, "alt+Return");
+            const auto sizes = sizesUntilFullScreenRequest(window, 0, 10s);
+            ASSERT_TRUE(sizes) << game->errors();
+            for (const auto& [width, height] : *sizes) {
+                EXPECT_FALSE(width == Xvfb::WIDTH && height == Xvfb::HEIGHT)
+                    << "covered the display";
+            }
+            expectClientArea(window, 640, 480);
+        } else {
+            EXPECT_TRUE(placed(window, 0, 0, Xvfb::WIDTH, Xvfb::HEIGHT, 10s)) << game->errors();
+            key(window, "alt+Return");
+            EXPECT_TRUE(placed(window, (Xvfb::WIDTH - 640) / 2, (Xvfb::HEIGHT - 480) / 2, 640, 480,
+                               10s))
+                << game->errors();
+        }
+        EXPECT_TRUE(keyUntil(window, "Escape", [&] { return endsWith(0); })) << game->errors();
+        expectACleanEnd();
+    }
+}
+
+// Another client destroying a message box (xdotool windowclose, say) leaves it unanswered, as
+// killing the box's client does: "Confirm Exit" counts as No and the game goes on, the fatal
+// message's box ends the game. Nothing of the box is left running.
+TEST_F(GameWindow, AMessageBoxDestroyedByAnotherClientCountsAsNo) {
+    const Window window = openGameWindow();
+    ASSERT_NE(window, 0u) << game->errors();
+    requestClose(window);
+    const Window box = findWindow("Confirm Exit");
+    ASSERT_NE(box, 0u) << game->errors();
+    XDestroyWindow(display, box);
+    XSync(display, False);
+    EXPECT_TRUE(gameProcessesWithin(1, 5s)) << "the box's copy is still running";
+    EXPECT_EQ(game->wait(0ms), -1) << game->errors();
+    // The game still answers its close box.
+    requestClose(window);
+    const Window confirm = findWindow("Confirm Exit");
+    ASSERT_NE(confirm, 0u) << game->errors();
+    EXPECT_TRUE(keyUntil(confirm, "Return", [&] { return endsWith(0); })) << game->errors();
+    expectACleanEnd();
+
+    ASSERT_TRUE(fs::remove(dir.path() / "orvan7.bmp"));
+    start();
+    const Window fatalBox = findWindow("MGL Fatal Error!");
+    ASSERT_NE(fatalBox, 0u) << game->errors();
+    XDestroyWindow(display, fatalBox);
+    XSync(display, False);
+    EXPECT_EQ(game->wait(5s), 1) << game->errors();
+    expectACleanEnd();
+}
+
+// Another client takes the game window into a window of its own (xdotool windowreparent) and
+// then destroys that window, or ends and the server destroys it: the game window goes with it,
+// and the game ends as when the window itself is destroyed.
+TEST_F(GameWindow, AGameWindowDestroyedWithANewParentEndsTheGame) {
+    for (const bool parentsClientEnds : {false, true}) {
+        SCOPED_TRACE(parentsClientEnds ? "the parent's client ends" : "the parent is destroyed");
+        if (!game->running()) start();
+        const Window window = openGameWindow();
+        ASSERT_NE(window, 0u) << game->errors();
+        Display* other = XOpenDisplay(server.name().c_str());
+        ASSERT_NE(other, nullptr);
+        const Window parent =
+            XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 800, 600, 0, 0, 0);
+        XMapWindow(other, parent);
+        XReparentWindow(other, window, parent, 0, 0);
+        XSync(other, False);
+        if (!parentsClientEnds) {
+            XDestroyWindow(other, parent);
+            XSync(other, False);
+        }
+        XCloseDisplay(other);
+        EXPECT_EQ(game->wait(5s), 0) << game->errors();
+        expectACleanEnd();
+    }
+}
+
+// The X server refusing a request of the game's that is not about one of its windows ends the
+// game through the fatal routine with the server's reason, also when the refused value happens
+// to be the game window's id: only BadWindow and BadDrawable on a window say it has gone.
+TEST_F(GameWindow, ARefusedRequestEndsTheGameWithTheFatalMessage) {
+    const struct {
+        const char* failing;
+        const char* reason;
+    } cases[] = {
+        {"gone-window:2", "BadWindow (invalid Window parameter), request 8.0"},
+        {"window-as-pixmap:2", "BadPixmap (invalid Pixmap parameter), request 2.0"},
+    };
+    game.reset();
+    fs::copy_file(ORVAN_FAILING_WINDOW, dir.path() / "orvan-failing-window");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        start("orvan-failing-window", {std::string("ORVAN_FAILING=") + c.failing});
+        const Window dialog = findWindow("Orvan Start");
+        ASSERT_NE(dialog, 0u) << game->errors();
+        keyUntil(dialog, "Return", [&] {
+            return findWindow("Orvan", 2s) || findWindow("MGL Fatal Error!", 0ms);
+        });
+        expectFatalBoxThenExitOne();
+        const std::string said = std::string("MGL Fatal Error!: The display was lost: the X "
+                                             "server refused a request (") +
+                                 c.reason + ")\n";
+        EXPECT_NE(game->errors().find(said), std::string::npos) << game->errors();
+        expectACleanEnd();
+    }
 }
 
 }  // namespace
