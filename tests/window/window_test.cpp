@@ -90,7 +90,7 @@ protected:
     }
 
     // The mapped top-level window of that title, waiting up to timeout for it.
-    Window findWindow(const std::string& title, std::chrono::milliseconds timeout = 10s) {
+    Window findWindow(const std::string& title, std::chrono::milliseconds timeout = patience) {
         const auto end = Clock::now() + timeout;
         do {
             Window rootReturn, parent, *children = nullptr;
@@ -414,7 +414,7 @@ protected:
         for (const char* raw : {"X Error", "X connection to", "XIO", "Sanitizer", "runtime error"}) {
             EXPECT_EQ(errors.find(raw), std::string::npos) << errors;
         }
-        EXPECT_TRUE(noGameProcessWithin(5s)) << gameProcesses().size() << " processes left";
+        EXPECT_TRUE(noGameProcessWithin(patience)) << gameProcesses().size() << " processes left";
     }
 
     Xvfb server;
