@@ -142,9 +142,12 @@ protected:
     // Presses the keys until done() holds (each call of done waits a little): a key pressed
     // while the game is still taking the focus can be lost, as with a real user. Only for keys
     // that do no harm pressed twice; a key that switches something goes through toggle().
+    // However long done() waits, a game that never answers fails the test in bounded time,
+    // with its messages, well before the test's time limit ends it without them.
     template <typename Done>
     bool keyUntil(Window window, const char* keys, Done done) {
-        for (int attempt = 0; attempt < 5; ++attempt) {
+        const auto end = Clock::now() + 2 * patience;
+        for (int attempt = 0; attempt < 5 && Clock::now() < end; ++attempt) {
             key(window, keys);
             if (done()) return true;
         }
