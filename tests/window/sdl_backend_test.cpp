@@ -92,20 +92,34 @@ TEST_F(SdlWindow, WindowHandleLastsAsLongAsTheWindow) {
     EXPECT_EQ(GetActiveWindow(), nullptr);
 }
 
-TEST_F(SdlWindow, SwapWithRetraceNeverReturnsSoonerThanOneRefresh) {
+// A retrace wait ends inside its call, at a moment the test cannot see, and the test is held up
+// between two calls whenever the machine is busy. So each call is timed from the start of the
+// one before, and the whole run from the start of its first call: that bounds the waits
+// exactly. Showing a picture can take longer than a refresh by itself (Xvfb draws in
+// software), so the palette's wait, which shows nothing, is what proves the pace.
+TEST_F(SdlWindow, RetraceWaitsNeverReturnSoonerThanOneRefresh) {
     SDL_DisplayMode mode;
     int rate = 0;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0) rate = mode.refresh_rate;
     if (rate <= 0) rate = 60;
     const auto refresh = std::chrono::microseconds(1000000 / rate);
     using Clock = std::chrono::steady_clock;
-    frameworkSwapBuffers(1);
-    Clock::time_point previous = Clock::now();
-    for (int i = 0; i < 8; ++i) {
-        frameworkSwapBuffers(1);
-        const Clock::time_point now = Clock::now();
-        EXPECT_GE(now - previous, refresh) << "swap " << i;
-        previous = now;
+    const std::pair<const char*, void (*)()> waits[] = {
+        {"swap", [] { frameworkSwapBuffers(1); }},
+        {"palette", [] { frameworkRealizePalette(256, 0, 1); }},
+    };
+    for (const auto& [name, wait] : waits) {
+        constexpr int calls = 8;
+        const Clock::time_point first = Clock::now();
+        Clock::time_point previous = first;
+        wait();
+        for (int i = 0; i < calls; ++i) {
+            const Clock::time_point start = Clock::now();
+            wait();
+            EXPECT_GE(Clock::now() - previous, refresh) << name << " " << i;
+            previous = start;
+        }
+        EXPECT_GE(Clock::now() - first, calls * refresh) << name;
     }
 }
 

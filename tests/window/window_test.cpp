@@ -91,7 +91,7 @@ protected:
     }
 
     // The mapped top-level window of that title, waiting up to timeout for it.
-    Window findWindow(const std::string& title, std::chrono::milliseconds timeout = 10s) {
+    Window findWindow(const std::string& title, std::chrono::milliseconds timeout = patience) {
         const auto end = Clock::now() + timeout;
         do {
             Window rootReturn, parent, *children = nullptr;
@@ -115,10 +115,16 @@ protected:
     }
 
     // Types the keys (xdotool names, separated by spaces) into the window; command "keydown"
-    // or "keyup" only presses or releases them.
+    // or "keyup" only presses or releases them. A window that cannot take the focus (one that
+    // has just gone) gets nothing: the keys would reach whichever window had it then, the
+    // game's world perhaps, where a repeated Esc ends the game.
     void key(Window window, const char* keys, const char* command = "key") {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
         XSync(display, False);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (focus != window) return;
         std::vector<std::string> argv = {"/usr/bin/xdotool", command};
         std::istringstream names(keys);
         for (std::string name; names >> name;) argv.push_back(name);
@@ -129,19 +135,42 @@ protected:
         ASSERT_EQ(xdotool.wait(10s), 0) << keys;
     }
 
+    // How long the game may take to answer (a window, a picture, an end) on a machine busy with
+    // other work: a sanitizer build on a few loaded CPUs takes up to a second where an idle
+    // desktop takes a frame. Waits end as soon as the answer is there.
+    static constexpr std::chrono::milliseconds patience = 10s;
+
     // Presses the keys until done() holds (each call of done waits a little): a key pressed
-    // while the game is still taking the focus can be lost, as with a real user.
+    // while the game is still taking the focus can be lost, as with a real user. Only for keys
+    // that do no harm pressed twice; a key that switches something goes through toggle().
+    // However long done() waits, a game that never answers fails the test in bounded time,
+    // with its messages, well before the test's time limit ends it without them.
     template <typename Done>
     bool keyUntil(Window window, const char* keys, Done done) {
-        for (int attempt = 0; attempt < 5; ++attempt) {
+        const auto end = Clock::now() + 2 * patience;
+        for (int attempt = 0; attempt < 5 && Clock::now() < end; ++attempt) {
             key(window, keys);
             if (done()) return true;
         }
         return false;
     }
 
+    // Presses a key that switches something (Alt+Enter, F1) once and waits up to timeout for
+    // done(): pressed again, it would undo a first switch that is only slow.
+    template <typename Done>
+    bool toggle(Window window, const char* keys, Done done,
+                std::chrono::milliseconds timeout = patience) {
+        key(window, keys);
+        const auto end = Clock::now() + timeout;
+        do {
+            if (done()) return true;
+            std::this_thread::sleep_for(20ms);
+        } while (Clock::now() < end);
+        return false;
+    }
+
     bool gone(const std::string& title) {
-        const auto end = Clock::now() + 2s;
+        const auto end = Clock::now() + patience;
         while (Clock::now() < end) {
             if (!findWindow(title, 0ms)) return true;
             std::this_thread::sleep_for(20ms);
@@ -149,7 +178,7 @@ protected:
         return false;
     }
 
-    bool endsWith(int exitCode) { return game->wait(2s) == exitCode; }
+    bool endsWith(int exitCode) { return game->wait(patience) == exitCode; }
 
     // What the window manager's close box sends.
     void requestClose(Window window) {
@@ -165,12 +194,12 @@ protected:
     }
 
     // The full-screen request the game sends to the window manager: 1 add, 0 remove, -1 none
-    // within the timeout.
-    int fullScreenRequest(Window window, std::chrono::milliseconds timeout = 5s) {
+    // within the timeout (with none, only those already here).
+    int fullScreenRequest(Window window, std::chrono::milliseconds timeout = patience) {
         const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
         const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
         const auto end = Clock::now() + timeout;
-        while (Clock::now() < end) {
+        do {
             while (XPending(display)) {
                 XEvent event;
                 XNextEvent(display, &event);
@@ -181,39 +210,117 @@ protected:
                 }
             }
             std::this_thread::sleep_for(10ms);
-        }
+        } while (Clock::now() < end);
         return -1;
     }
 
-    // Whether the window shows exactly this picture, waiting up to timeout for it.
+    // Whether the window shows exactly this picture, waiting up to timeout for it; when it
+    // does not, mismatches counts the pixels that differed last and seen says what was shown.
     bool shows(Window window, const std::vector<std::uint32_t>& expected, int width, int height,
-               std::chrono::milliseconds timeout = 5s) {
+               std::chrono::milliseconds timeout = patience) {
         const auto end = Clock::now() + timeout;
         mismatches = -1;
-        while (Clock::now() < end) {
-            XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
-            if (image) {
+        seen = "nothing readable at " + std::to_string(width) + " x " + std::to_string(height);
+        do {
+            const std::vector<std::uint32_t> picture = grab(window, width, height);
+            if (!picture.empty()) {
                 mismatches = 0;
-                for (int y = 0; y < height; ++y) {
-                    for (int x = 0; x < width; ++x) {
-                        const auto pixel = static_cast<std::uint32_t>(XGetPixel(image, x, y));
-                        if ((pixel & 0xffffff) != expected[y * width + x]) ++mismatches;
-                    }
+                for (std::size_t i = 0; i < picture.size(); ++i) {
+                    if (picture[i] != expected[i]) ++mismatches;
                 }
-                XDestroyImage(image);
                 if (mismatches == 0) return true;
+                seen = black(picture) ? "a black window"
+                                      : std::to_string(mismatches) + " pixels that differ";
             }
             std::this_thread::sleep_for(50ms);
-        }
+        } while (Clock::now() < end);
         return false;
+    }
+
+    static bool black(const std::vector<std::uint32_t>& picture) {
+        return std::all_of(picture.begin(), picture.end(), [](std::uint32_t p) { return p == 0; });
     }
 
     // Enter in the start dialog: the game window.
     Window openGameWindow() {
         const Window dialog = findWindow("Orvan Start");
         Window window = 0;
-        if (dialog) keyUntil(dialog, "Return", [&] { return (window = findWindow("Orvan", 2s)); });
+        if (dialog) keyUntil(dialog, "Return", [&] { return (window = findWindow("Orvan", 5s)); });
         return window;
+    }
+
+    // The start dialog's picture as the framework composes it from the built background.
+    static std::vector<std::uint32_t> startDialogPicture() {
+        StartDialog dialog({{640, 480, 8, 1}}, 1);
+        std::vector<std::uint8_t> picture(640 * 480);
+        dialog.compose(picture.data());
+        std::vector<std::uint32_t> rgb(picture.size());
+        for (std::size_t i = 0; i < picture.size(); ++i) {
+            rgb[i] = rgbOf(dialog.palette()[picture[i]]);
+        }
+        return rgb;
+    }
+
+    static std::uint32_t rgbOf(const MGL_PaletteEntry& entry) {
+        return (std::uint32_t{entry.red} << 16) | (std::uint32_t{entry.green} << 8) | entry.blue;
+    }
+
+    // The left border of the report card's paper, where no text stands, through the game's
+    // colour cube: the intro screen and the key help stand on the paper, the world does not.
+    static constexpr int paperWidth = 16;
+    std::vector<std::uint32_t> paperBorder() {
+        std::vector<std::uint32_t> border(paperWidth * 480);
+        MGL_Bitmap* paper = MGL_loadBitmapFile((dir.path() / "zeugnis.bmp").c_str(), 0);
+        EXPECT_NE(paper, nullptr);
+        if (!paper) return border;
+        MGL_PaletteEntry palette[256];
+        fillGamePalette(palette);
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < paperWidth; ++x) {
+                const std::uint8_t index = paper->surface[y * paper->bytesPerLine + x];
+                border[y * paperWidth + x] = rgbOf(palette[index]);
+            }
+        }
+        MGL_freeBitmap(paper);
+        return border;
+    }
+
+    // Whether a 640 × 480 picture stands on the paper.
+    bool onPaper(const std::vector<std::uint32_t>& picture) {
+        if (paper.empty()) paper = paperBorder();
+        if (picture.size() != 640u * 480u) return false;
+        for (int y = 0; y < 480; ++y) {
+            if (!std::equal(paper.begin() + y * paperWidth, paper.begin() + (y + 1) * paperWidth,
+                            picture.begin() + y * 640)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The 640 × 480 picture once one that accept() takes is shown, waiting up to timeout for it;
+    // empty when none was, and seen then says what was shown last.
+    template <typename Accept>
+    std::vector<std::uint32_t> pictureWhen(Window window, Accept accept, const char* awaited,
+                                           std::chrono::milliseconds timeout = patience) {
+        const auto end = Clock::now() + timeout;
+        seen = "nothing readable";
+        do {
+            std::vector<std::uint32_t> picture = grab(window, 640, 480);
+            if (!picture.empty()) {
+                if (accept(picture)) return picture;
+                seen = describe(picture);
+            }
+            std::this_thread::sleep_for(50ms);
+        } while (Clock::now() < end);
+        seen = std::string("awaited ") + awaited + ", saw " + seen;
+        return {};
+    }
+
+    std::string describe(const std::vector<std::uint32_t>& picture) {
+        if (picture.empty()) return "nothing readable";
+        if (black(picture)) return "a black window";
+        return onPaper(picture) ? "a picture on the paper" : "a picture off the paper";
     }
 
     // The fatal message's box: shown until the player closes it, then the game ends with 1.
@@ -261,15 +368,19 @@ protected:
         return pixels;
     }
 
-    // The picture once it stays the same for a while (a screen that does not move).
-    std::vector<std::uint32_t> steadyPicture(Window window, int width, int height) {
+    // The picture once it stays the same for a while (a screen that does not move); a black
+    // window, which is all a window shows before the game's first frame, is no picture. Empty
+    // when there was none within timeout.
+    std::vector<std::uint32_t> steadyPicture(Window window, int width, int height,
+                                             std::chrono::milliseconds timeout = patience) {
+        const auto end = Clock::now() + timeout;
         std::vector<std::uint32_t> previous = grab(window, width, height);
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        do {
             std::this_thread::sleep_for(250ms);
             std::vector<std::uint32_t> now = grab(window, width, height);
-            if (!now.empty() && now == previous) return now;
+            if (!now.empty() && !black(now) && now == previous) return now;
             previous = std::move(now);
-        }
+        } while (Clock::now() < end);
         return {};
     }
 
@@ -307,7 +418,7 @@ protected:
         for (const char* raw : {"X Error", "X connection to", "XIO", "Sanitizer", "runtime error"}) {
             EXPECT_EQ(errors.find(raw), std::string::npos) << errors;
         }
-        EXPECT_TRUE(noGameProcessWithin(5s)) << gameProcesses().size() << " processes left";
+        EXPECT_TRUE(noGameProcessWithin(patience)) << gameProcesses().size() << " processes left";
     }
 
     Xvfb server;
@@ -316,6 +427,8 @@ protected:
     Window root = 0;
     std::optional<ChildProcess> game;
     long mismatches = -1;
+    std::string seen;
+    std::vector<std::uint32_t> paper;
 
     // A stand-in window manager on a connection of its own: it names a window of its own on the
     // root (_NET_SUPPORTING_WM_CHECK), on that window too when it names itself, and lists what
@@ -445,38 +558,15 @@ TEST_F(GameWindow, StartDialogShowsItsBitmapEnterOpensTheGameEscEnds) {
     ASSERT_NE(dialog, 0u) << game->errors();
     expectClientArea(dialog, 640, 480);
 
-    // The dialog's picture as the framework composes it from the built background.
-    StartDialog expectedDialog({{640, 480, 8, 1}}, 1);
-    std::vector<std::uint8_t> picture(640 * 480);
-    expectedDialog.compose(picture.data());
-    std::vector<std::uint32_t> rgb(picture.size());
-    for (std::size_t i = 0; i < picture.size(); ++i) {
-        const MGL_PaletteEntry& entry = expectedDialog.palette()[picture[i]];
-        rgb[i] = (std::uint32_t{entry.red} << 16) | (std::uint32_t{entry.green} << 8) | entry.blue;
-    }
-    EXPECT_TRUE(shows(dialog, rgb, 640, 480)) << mismatches << " pixels differ";
+    EXPECT_TRUE(shows(dialog, startDialogPicture(), 640, 480)) << "the dialog shows " << seen;
 
     Window window = 0;
-    keyUntil(dialog, "Return", [&] { return (window = findWindow("Orvan", 2s)); });
+    keyUntil(dialog, "Return", [&] { return (window = findWindow("Orvan", 5s)); });
     ASSERT_NE(window, 0u) << game->errors();
     expectClientArea(window, 640, 480);
-    // The intro screen stands on the report card's paper: its left border, where no text
-    // scrolls, shows the background bitmap through the game's colour cube.
-    MGL_Bitmap* paper = MGL_loadBitmapFile((dir.path() / "zeugnis.bmp").c_str(), 0);
-    ASSERT_NE(paper, nullptr);
-    MGL_PaletteEntry palette[256];
-    fillGamePalette(palette);
-    constexpr int border = 16;
-    std::vector<std::uint32_t> paperBorder(border * 480);
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < border; ++x) {
-            const MGL_PaletteEntry& entry = palette[paper->surface[y * paper->bytesPerLine + x]];
-            paperBorder[y * border + x] = (std::uint32_t{entry.red} << 16) |
-                                          (std::uint32_t{entry.green} << 8) | entry.blue;
-        }
-    }
-    MGL_freeBitmap(paper);
-    EXPECT_TRUE(shows(window, paperBorder, border, 480)) << mismatches << " pixels differ";
+    // The intro screen stands on the report card's paper.
+    EXPECT_TRUE(shows(window, paperBorder(), paperWidth, 480))
+        << "the intro's left border shows " << seen;
 
     // Space leaves the intro screen; Esc ends the game.
     EXPECT_TRUE(keyUntil(window, "space Escape", [&] { return endsWith(0); })) << game->errors();
@@ -485,8 +575,12 @@ TEST_F(GameWindow, StartDialogShowsItsBitmapEnterOpensTheGameEscEnds) {
 // Each window appears once: none is shown and then replaced by another (a test, or a user,
 // that takes the first one would be talking to a window that is gone).
 TEST_F(GameWindow, WindowsAreShownOnceAndNotReplaced) {
-    ASSERT_NE(findWindow("Orvan Start"), 0u) << game->errors();
-    std::this_thread::sleep_for(500ms);
+    const Window dialog = findWindow("Orvan Start");
+    ASSERT_NE(dialog, 0u) << game->errors();
+    // Once the dialog shows its picture, the game waits for the player: what was to be made
+    // is made.
+    ASSERT_TRUE(shows(dialog, startDialogPicture(), 640, 480)) << "the dialog shows " << seen;
+    XSync(display, False);
     // Windows made and dropped unseen are no matter; only those that were shown count.
     std::vector<Window> shown;
     int shownAndGone = 0;
@@ -515,12 +609,12 @@ TEST_F(GameWindow, EscInTheStartDialogCancels) {
 TEST_F(GameWindow, TerminationSignalEndsTheGameInTheDialogAndInTheWindow) {
     ASSERT_NE(findWindow("Orvan Start"), 0u) << game->errors();
     game->sendSignal(SIGTERM);
-    EXPECT_EQ(game->wait(3s), -2) << "still running after SIGTERM in the start dialog";
+    EXPECT_EQ(game->wait(patience), -2) << "still running after SIGTERM in the start dialog";
 
     start();
     ASSERT_NE(openGameWindow(), 0u) << game->errors();
     game->sendSignal(SIGINT);
-    EXPECT_EQ(game->wait(3s), -2) << "still running after SIGINT in the game window";
+    EXPECT_EQ(game->wait(patience), -2) << "still running after SIGINT in the game window";
 
     start();
     const Window window = openGameWindow();
@@ -529,7 +623,7 @@ TEST_F(GameWindow, TerminationSignalEndsTheGameInTheDialogAndInTheWindow) {
     ASSERT_NE(findWindow("Confirm Exit"), 0u) << game->errors();
     EXPECT_EQ(gameProcesses().size(), 2u) << "the game and the copy showing its box";
     game->sendSignal(SIGTERM);
-    EXPECT_EQ(game->wait(3s), -2) << "still running after SIGTERM with Confirm Exit open";
+    EXPECT_EQ(game->wait(patience), -2) << "still running after SIGTERM with Confirm Exit open";
     EXPECT_TRUE(gone("Confirm Exit"));
     expectACleanEnd();
 }
@@ -545,7 +639,7 @@ TEST_F(GameWindow, WithoutADisplayTheGameEndsAtOnceAndSaysSo) {
     for (const auto& env : settings) {
         SCOPED_TRACE(env[0]);
         start("orvan", env);
-        EXPECT_EQ(game->wait(5s), 1) << game->errors();
+        EXPECT_EQ(game->wait(patience), 1) << game->errors();
         const std::string errors = game->errors();
         EXPECT_NE(errors.find("SDL: no display found"), std::string::npos) << errors;
         EXPECT_NE(errors.find("MGL Fatal Error!: Graphics hardware not detected\n"),
@@ -595,7 +689,7 @@ TEST_F(GameWindow, AnXServerThatGoesAwayEndsTheGameWithTheFatalMessage) {
             EXPECT_EQ(gameProcesses().size(), 2u) << "the game and the copy showing its box";
         }
         stopServer();
-        EXPECT_EQ(game->wait(5s), 1) << game->errors();
+        EXPECT_EQ(game->wait(patience), 1) << game->errors();
         // Said once: the box's copy, which shares the game's standard error, ends without it.
         const std::string errors = game->errors();
         const std::string said = "MGL Fatal Error!: The display was lost: the connection to the "
@@ -629,7 +723,7 @@ TEST_F(GameWindow, AWindowThatCannotBeMadeIsFatal) {
         if (c.gameWindow) {
             const Window dialog = findWindow("Orvan Start");
             ASSERT_NE(dialog, 0u) << game->errors();
-            keyUntil(dialog, "Return", [&] { return (box = findWindow("MGL Fatal Error!", 2s)); });
+            keyUntil(dialog, "Return", [&] { return (box = findWindow("MGL Fatal Error!", 5s)); });
         } else {
             box = findWindow("MGL Fatal Error!");
         }
@@ -680,11 +774,18 @@ TEST_F(GameWindow, CloseBoxAsksAndYesEnds) {
 TEST_F(GameWindow, FullScreenWithoutAWindowManagerShowsTheWholeFrame) {
     const Window window = openGameWindow();
     ASSERT_NE(window, 0u) << game->errors();
+    const auto inTheWorld = [&](const std::vector<std::uint32_t>& p) {
+        return !black(p) && !onPaper(p);
+    };
+    // Space leaves the intro, the world is shown; F1 puts the key help on the paper.
+    ASSERT_TRUE(keyUntil(window, "space", [&] {
+        return !pictureWhen(window, inTheWorld, "the world", 5s).empty();
+    })) << seen;
     std::vector<std::uint32_t> frame;
-    ASSERT_TRUE(keyUntil(window, "space F1", [&] {
-        frame = steadyPicture(window, 640, 480);
-        return !frame.empty();
-    })) << game->errors();
+    ASSERT_TRUE(toggle(window, "F1", [&] {
+        frame = steadyPicture(window, 640, 480, 1s);
+        return onPaper(frame);
+    })) << "awaited the key help standing still, saw " << describe(grab(window, 640, 480));
 
     // Twice the size, nearest scaling, with black bands above and below.
     constexpr int width = Xvfb::WIDTH;
@@ -696,18 +797,24 @@ TEST_F(GameWindow, FullScreenWithoutAWindowManagerShowsTheWholeFrame) {
             scaled[(band + y) * width + x] = frame[(y / 2) * 640 + x / 2];
         }
     }
-    EXPECT_TRUE(keyUntil(window, "alt+Return", [&] { return sized(window, width, height, 2s); }));
-    EXPECT_TRUE(shows(window, scaled, width, height)) << mismatches << " pixels differ";
+    EXPECT_TRUE(toggle(window, "alt+Return", [&] { return sized(window, width, height, 0ms); }))
+        << "not the display's size";
+    EXPECT_TRUE(shows(window, scaled, width, height)) << "full screen shows " << seen;
 
-    EXPECT_TRUE(keyUntil(window, "alt+Return", [&] { return sized(window, 640, 480, 2s); }));
-    EXPECT_TRUE(shows(window, frame, 640, 480)) << mismatches << " pixels differ";
+    EXPECT_TRUE(toggle(window, "alt+Return", [&] { return sized(window, 640, 480, 0ms); }))
+        << "not back to 640 x 480";
+    EXPECT_TRUE(shows(window, frame, 640, 480)) << "the window shows " << seen;
 
-    // Back in the world, walking changes the picture.
-    key(window, "F1");
+    // Back in the world, frames keep coming: walking changes the picture.
+    std::vector<std::uint32_t> walking;
+    ASSERT_TRUE(toggle(window, "F1", [&] {
+        walking = grab(window, 640, 480);
+        return inTheWorld(walking);
+    })) << "awaited the world, saw " << describe(walking);
     key(window, "Up", "keydown");
-    const std::vector<std::uint32_t> walking = grab(window, 640, 480);
-    std::this_thread::sleep_for(500ms);
-    EXPECT_NE(grab(window, 640, 480), walking);
+    EXPECT_FALSE(pictureWhen(window, [&](const auto& p) { return p != walking; },
+                             "a picture other than the one before").empty())
+        << seen;
     key(window, "Up", "keyup");
 }
 
@@ -715,12 +822,14 @@ TEST_F(GameWindow, AltEnterSwitchesToFullScreenAndBack) {
     const Window window = openGameWindow();
     ASSERT_NE(window, 0u) << game->errors();
 
-    EXPECT_TRUE(keyUntil(window, "alt+Return", [&] { return fullScreenRequest(window, 2s) == 1; }));
+    EXPECT_TRUE(toggle(window, "alt+Return", [&] { return fullScreenRequest(window, 0ms) == 1; }))
+        << "no request to add full screen";
     // In full screen the close box is ignored.
     requestClose(window);
     EXPECT_EQ(findWindow("Confirm Exit", 1s), 0u);
 
-    EXPECT_TRUE(keyUntil(window, "alt+Return", [&] { return fullScreenRequest(window, 2s) == 0; }));
+    EXPECT_TRUE(toggle(window, "alt+Return", [&] { return fullScreenRequest(window, 0ms) == 0; }))
+        << "no request to remove full screen";
     requestClose(window);
     const Window confirm = findWindow("Confirm Exit");
     ASSERT_NE(confirm, 0u) << game->errors();
