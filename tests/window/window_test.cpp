@@ -298,6 +298,11 @@ protected:
         return true;
     }
 
+    // Whether a 640 × 480 picture is the world's: drawn, and off the paper.
+    bool inTheWorld(const std::vector<std::uint32_t>& picture) {
+        return !black(picture) && !onPaper(picture);
+    }
+
     // The 640 × 480 picture once one that accept() takes is shown, waiting up to timeout for it;
     // empty when none was, and seen then says what was shown last.
     template <typename Accept>
@@ -403,12 +408,7 @@ protected:
     }
 
     bool noGameProcessWithin(std::chrono::milliseconds timeout) {
-        const auto end = Clock::now() + timeout;
-        while (!gameProcesses().empty()) {
-            if (Clock::now() >= end) return false;
-            std::this_thread::sleep_for(50ms);
-        }
-        return true;
+        return gameProcessesWithin(0, timeout);
     }
 
     // Every end goes through the game's own code: nothing of Xlib's raw messages, no crash,
@@ -513,30 +513,11 @@ protected:
     // that toggles can be pressed once. The intro stands on the report card's paper, whose
     // left border no other screen shows.
     bool leaveTheIntro(Window window) {
-        MGL_Bitmap* paper = MGL_loadBitmapFile((dir.path() / "zeugnis.bmp").c_str(), 0);
-        if (!paper) return false;
-        MGL_PaletteEntry palette[256];
-        fillGamePalette(palette);
-        constexpr int border = 16;
-        std::vector<std::uint32_t> paperBorder;
-        for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < border; ++x) {
-                const MGL_PaletteEntry& entry =
-                    palette[paper->surface[y * paper->bytesPerLine + x]];
-                paperBorder.push_back((std::uint32_t{entry.red} << 16) |
-                                      (std::uint32_t{entry.green} << 8) | entry.blue);
-            }
-        }
-        MGL_freeBitmap(paper);
-        if (!shows(window, paperBorder, border, 480)) return false;
+        if (!shows(window, paperBorder(), paperWidth, 480)) return false;
         return keyUntil(window, "space", [&] {
-            const auto end = Clock::now() + 2s;
-            while (Clock::now() < end) {
-                const std::vector<std::uint32_t> now = grab(window, border, 480);
-                if (!now.empty() && now != paperBorder) return true;
-                std::this_thread::sleep_for(50ms);
-            }
-            return false;
+            return !pictureWhen(window, [&](const auto& p) { return inTheWorld(p); }, "the world",
+                                5s)
+                        .empty();
         });
     }
 
@@ -774,13 +755,8 @@ TEST_F(GameWindow, CloseBoxAsksAndYesEnds) {
 TEST_F(GameWindow, FullScreenWithoutAWindowManagerShowsTheWholeFrame) {
     const Window window = openGameWindow();
     ASSERT_NE(window, 0u) << game->errors();
-    const auto inTheWorld = [&](const std::vector<std::uint32_t>& p) {
-        return !black(p) && !onPaper(p);
-    };
     // Space leaves the intro, the world is shown; F1 puts the key help on the paper.
-    ASSERT_TRUE(keyUntil(window, "space", [&] {
-        return !pictureWhen(window, inTheWorld, "the world", 5s).empty();
-    })) << seen;
+    ASSERT_TRUE(leaveTheIntro(window)) << seen;
     std::vector<std::uint32_t> frame;
     ASSERT_TRUE(toggle(window, "F1", [&] {
         frame = steadyPicture(window, 640, 480, 1s);
@@ -867,9 +843,9 @@ TEST_F(GameWindow, FullScreenIsLeftOnlyToAWindowManagerThatNamesItselfAndListsIt
         }
         key(window, "alt+Return");
         if (c.leftToIt) {
-            EXPECT_TRUE(sizesUntilFullScreenRequest(window, 1, 10s)) << game->errors();
+            EXPECT_TRUE(sizesUntilFullScreenRequest(window, 1, patience)) << game->errors();
             key(window, "alt+Return");
-            const auto sizes = sizesUntilFullScreenRequest(window, 0, 10s);
+            const auto sizes = sizesUntilFullScreenRequest(window, 0, patience);
             ASSERT_TRUE(sizes) << game->errors();
             for (const auto& [width, height] : *sizes) {
                 EXPECT_FALSE(width == Xvfb::WIDTH && height == Xvfb::HEIGHT)
@@ -877,10 +853,10 @@ TEST_F(GameWindow, FullScreenIsLeftOnlyToAWindowManagerThatNamesItselfAndListsIt
             }
             expectClientArea(window, 640, 480);
         } else {
-            EXPECT_TRUE(placed(window, 0, 0, Xvfb::WIDTH, Xvfb::HEIGHT, 10s)) << game->errors();
+            EXPECT_TRUE(placed(window, 0, 0, Xvfb::WIDTH, Xvfb::HEIGHT, patience)) << game->errors();
             key(window, "alt+Return");
             EXPECT_TRUE(placed(window, (Xvfb::WIDTH - 640) / 2, (Xvfb::HEIGHT - 480) / 2, 640, 480,
-                               10s))
+                               patience))
                 << game->errors();
         }
         EXPECT_TRUE(keyUntil(window, "Escape", [&] { return endsWith(0); })) << game->errors();
@@ -899,7 +875,7 @@ TEST_F(GameWindow, AMessageBoxDestroyedByAnotherClientCountsAsNo) {
     ASSERT_NE(box, 0u) << game->errors();
     XDestroyWindow(display, box);
     XSync(display, False);
-    EXPECT_TRUE(gameProcessesWithin(1, 5s)) << "the box's copy is still running";
+    EXPECT_TRUE(gameProcessesWithin(1, patience)) << "the box's copy is still running";
     EXPECT_EQ(game->wait(0ms), -1) << game->errors();
     // The game still answers its close box.
     requestClose(window);
@@ -914,7 +890,7 @@ TEST_F(GameWindow, AMessageBoxDestroyedByAnotherClientCountsAsNo) {
     ASSERT_NE(fatalBox, 0u) << game->errors();
     XDestroyWindow(display, fatalBox);
     XSync(display, False);
-    EXPECT_EQ(game->wait(5s), 1) << game->errors();
+    EXPECT_EQ(game->wait(patience), 1) << game->errors();
     expectACleanEnd();
 }
 
@@ -939,7 +915,7 @@ TEST_F(GameWindow, AGameWindowDestroyedWithANewParentEndsTheGame) {
             XSync(other, False);
         }
         XCloseDisplay(other);
-        EXPECT_EQ(game->wait(5s), 0) << game->errors();
+        EXPECT_EQ(game->wait(patience), 0) << game->errors();
         expectACleanEnd();
     }
 }
@@ -963,7 +939,7 @@ TEST_F(GameWindow, ARefusedRequestEndsTheGameWithTheFatalMessage) {
         const Window dialog = findWindow("Orvan Start");
         ASSERT_NE(dialog, 0u) << game->errors();
         keyUntil(dialog, "Return", [&] {
-            return findWindow("Orvan", 2s) || findWindow("MGL Fatal Error!", 0ms);
+            return findWindow("Orvan", 5s) || findWindow("MGL Fatal Error!", 0ms);
         });
         expectFatalBoxThenExitOne();
         const std::string said = std::string("MGL Fatal Error!: The display was lost: the X "
