@@ -25,7 +25,9 @@ public:
     ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder,
                  const std::vector<std::string>& env = {})
         : folder_(folder) {
-        notStarted_ = checkProgram(argv.at(0));
+        // A relative program is started from the folder, so it is looked for there.
+        const std::filesystem::path program = argv.at(0);
+        notStarted_ = checkProgram(program.is_absolute() ? program : folder / program);
         if (!notStarted_.empty()) {
             exited_ = true;
             code_ = 127;

@@ -33,10 +33,16 @@ std::vector<std::string> failuresOf(Fn&& fn) {
 TEST(ChildProcess, AMissingProgramFailsTheTestWithItsPathAndEndsWith127) {
     ScopedTempDir dir;
     dir.write("script.sh", "#!/bin/sh\nexit 0\n");  // not executable
+    // A program beside the game, in a folder other than the test's own.
+    std::filesystem::create_directory(dir.path() / "game");
+    dir.write("game/runs.sh", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(dir.path() / "game/runs.sh", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
     const std::string build = ORVAN_BINARY_DIR;
     const struct {
         std::string program;
         std::string failure;  // "" when it starts
+        std::string folder = "";  // where it starts, below the test's folder
     } cases[] = {
         {build + "/orvan-no-such-program", "program not built: " + build + "/orvan-no-such-program"},
         {build + "/tests", "program not built: " + build + "/tests"},  // a folder
@@ -46,13 +52,14 @@ TEST(ChildProcess, AMissingProgramFailsTheTestWithItsPathAndEndsWith127) {
          "program not found: " + sourcePath("orvan-no-such-script").string()},
         {(dir.path() / "script.sh").string(), "program not found: " + (dir.path() / "script.sh").string()},
         {"/bin/sh", ""},
+        {"./runs.sh", "", "game"},  // started from its folder, so looked for there
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
         int code = -1;
         std::string errors;
         const std::vector<std::string> failures = failuresOf([&] {
-            ChildProcess child({c.program, "-c", "exit 0"}, dir.path());
+            ChildProcess child({c.program, "-c", "exit 0"}, dir.path() / c.folder);
             code = child.wait(std::chrono::seconds(10));
             errors = child.errors();
         });
