@@ -8,7 +8,7 @@ ORVAN_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev                  # libFuzzer and its sanitizer runtime
     xfonts-100dpi                             # the bitmaps the game's font is made from
-    xvfb xdotool x11-utils libx11-dev         # real-window tests
+    xvfb xauth xdotool x11-utils libx11-dev   # real-window tests; xvfb-run needs xauth
 )
 
 # Installs those of the given packages that are missing: orvan_install PACKAGE...

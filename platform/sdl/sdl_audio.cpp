@@ -1,6 +1,7 @@
 // The sound device's output on SDL audio: 16-bit stereo frames, mixed on SDL's audio thread.
 #include <SDL.h>
 
+#include "platform/sdl/sdl_start.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/sound_mixer.h"
 
@@ -28,7 +29,7 @@ AudioOutput* audioOutputOpen(SoundMixer* mixer, int* rate) {
     // told here to leave SIGINT and SIGTERM alone: they end the game as they end any program,
     // instead of becoming a close request that the start dialog would never see.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    if (sdlStartSubsystem(SDL_INIT_AUDIO) != 0) return nullptr;
     auto* output = new AudioOutput;
     output->mixer = mixer;
     SDL_AudioSpec wanted{};

@@ -14,6 +14,7 @@
 #include "platform/framework/start_dialog.h"
 #include "platform/sdl/player_text.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_start.h"
 #include "platform/sdl/x11_display.h"
 #include "resources/start_dialog.h"
 
@@ -210,7 +211,7 @@ int backendInit(const char* /*title*/) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (sdlStartSubsystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         MGL_setResult(grNotDetected);
         return 0;
