@@ -38,10 +38,12 @@ Clock::time_point lastRetrace;
 const Clock::time_point clockOrigin = Clock::now();
 
 void destroy(Display& display) {
-    if (display.window) x11Forget(display.window);
     if (display.texture) SDL_DestroyTexture(display.texture);
     if (display.renderer) SDL_DestroyRenderer(display.renderer);
-    if (display.window) SDL_DestroyWindow(display.window);
+    if (display.window) {
+        x11BeforeDestroy(display.window);
+        SDL_DestroyWindow(display.window);
+    }
     display = Display{};
 }
 

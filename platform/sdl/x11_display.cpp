@@ -17,10 +17,16 @@
 
 #include "platform/kit/mgl.h"
 
+// Last: the connection's own range of resource ids is kept here, among macros (min, max) that
+// would clash with the headers above.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace {
 
 pid_t gamePid = 0;
-std::vector<Window> watched;    // the game's windows now open
+std::vector<Window> watched;    // the game's windows, open or closed
 std::vector<Window> destroyed;  // windows that another client destroyed
 std::string lostReason;
 bool broken = false;
@@ -44,6 +50,31 @@ void inEveryForkedCopy() {
     if (getppid() != gamePid) _exit(1);  // the game ended before the line above
 }
 
+// Whether the resource was made on this connection: the game's windows, what their renderer
+// draws into, anything else of the game's. Every other id is another client's (or the
+// server's), and a request about it fails for reasons of that client's: a drag-and-drop source
+// that has gone, say, whose window SDL reads when the drag reaches the game's window.
+bool madeHere(Display* display, XID resource) {
+    return (resource & ~display->resource_mask) == display->resource_base;
+}
+
+// The errors that name a resource of a client's (rather than a value, an atom or nothing).
+bool namesAResource(int code) {
+    switch (code) {
+        case BadWindow:
+        case BadPixmap:
+        case BadCursor:
+        case BadFont:
+        case BadDrawable:
+        case BadColor:
+        case BadGC:
+            return true;
+        default:
+            return glxErrors >= 0 &&
+                   (code == glxErrors + GLX_BAD_DRAWABLE || code == glxErrors + GLX_BAD_WINDOW);
+    }
+}
+
 // The check that runs on this display, if any, and whether a request of it was refused.
 Display* checking = nullptr;
 bool checkRefused = false;
@@ -60,17 +91,21 @@ int onXError(Display* display, XErrorEvent* error) {
     const bool windowGone = code == BadWindow || code == BadDrawable ||
                             (glxErrors >= 0 && (code == glxErrors + GLX_BAD_DRAWABLE ||
                                                 code == glxErrors + GLX_BAD_WINDOW));
-    // A copy showing a message box draws only into the box: a window gone there is the box,
-    // destroyed by another client. No answer can come any more, and the copy would wait for
-    // its events for ever; it ends as when the box's client is killed, which the game takes
-    // as a box closed without an answer.
+    // A copy showing a message box draws into the box and reads the box's parent, the game
+    // window, to place the box over it: a window gone there is the box, destroyed by another
+    // client, or the game window, gone before the box could be placed. Either way the box
+    // cannot be shown or answered any more, and the copy would wait for its events for ever;
+    // it ends as when the box's client is killed, which the game takes as a box closed without
+    // an answer ("Confirm Exit" as No; the fatal message, already on standard error, ends the
+    // game).
     if (inForkedCopy()) {
         if (windowGone) _exit(1);
         return 0;
     }
     const Window resource = error->resourceid;
-    if (windowGone && contains(watched, resource) && !contains(destroyed, resource)) {
-        destroyed.push_back(resource);
+    if (namesAResource(code) && !madeHere(display, resource)) return 0;  // the other's affair
+    if (windowGone && contains(watched, resource)) {
+        if (!contains(destroyed, resource)) destroyed.push_back(resource);
         return 0;
     }
     // What follows the destruction of a window (the renderer still drawing into it, SDL
@@ -170,22 +205,22 @@ void x11Watch(SDL_Window* window) {
     }
 }
 
-void x11Forget(SDL_Window* window) {
+void x11BeforeDestroy(SDL_Window* window) {
     const XWindow x = x11Of(window);
     if (!x.display) return;
-    watched.erase(std::remove(watched.begin(), watched.end(), x.window), watched.end());
     // SDL hides a window it takes for mapped before destroying it, and waits for its
-    // UnmapNotify. A window destroyed together with its parent got none (only a window's own
-    // destruction unmaps it), and a window that has gone gets none any more: SDL is handed the
-    // one it waits for.
-    if (contains(destroyed, x.window)) {
-        XEvent unmapped = {};
-        unmapped.xunmap.type = UnmapNotify;
-        unmapped.xunmap.display = x.display;
-        unmapped.xunmap.event = x.window;
-        unmapped.xunmap.window = x.window;
-        XPutBackEvent(x.display, &unmapped);
-    }
+    // UnmapNotify with no time limit. A window destroyed together with its parent gets none
+    // (only a window's own destruction unmaps it), and neither does one that goes between
+    // SDL's look at it and its unmap; the game may learn of either only after SDL has begun to
+    // wait, or never, when another client's window dies while the game ends. So SDL is always
+    // handed the event it waits for, first in the queue. Where the window was still there, its
+    // real UnmapNotify comes later, for a window SDL no longer knows, and SDL drops it.
+    XEvent unmapped = {};
+    unmapped.xunmap.type = UnmapNotify;
+    unmapped.xunmap.display = x.display;
+    unmapped.xunmap.event = x.window;
+    unmapped.xunmap.window = x.window;
+    XPutBackEvent(x.display, &unmapped);
 }
 
 bool x11WindowDestroyed(SDL_Window* window) {

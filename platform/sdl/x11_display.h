@@ -3,7 +3,8 @@
 // - a broken connection ends the game through the fatal routine at once; an X error marks the
 //   display lost, and the back end ends the game the same way at its next step, outside Xlib;
 // - a BadWindow or BadDrawable error (the core's or GLX's) on one of the game's own windows
-//   means another client destroyed it;
+//   means another client destroyed it; an error about another client's resource is that
+//   client's affair and changes nothing;
 // - a copy of the process that SDL forks to show a message box ends with the game and never
 //   runs the game's exit code; it ends as well when another client destroys its box;
 // - full screen where no window manager does it: the window is placed over the display.
@@ -16,11 +17,11 @@ struct SDL_Window;
 // SDL's video is up, since SDL puts a handler of its own in place.
 void x11TakeErrors();
 // Remembers a window of the game's, so that its BadWindow or BadDrawable errors count as its
-// destruction.
+// destruction, then and after it is closed.
 void x11Watch(SDL_Window* window);
-// Forgets the window, before SDL destroys it; for a window that has gone, SDL gets the
-// UnmapNotify it may wait for.
-void x11Forget(SDL_Window* window);
+// Right before SDL destroys the window: SDL gets the UnmapNotify it may wait for, whether the
+// window is still there or has gone (with its parent, say) unnoticed.
+void x11BeforeDestroy(SDL_Window* window);
 // Whether another client destroyed the window.
 bool x11WindowDestroyed(SDL_Window* window);
 // Why the display is lost (the game must end), or null while it is not.

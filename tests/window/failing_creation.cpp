@@ -4,7 +4,8 @@
 // start dialog, 2 the game window). KIND window, renderer or texture fails that creation;
 // gone-window and window-as-pixmap make the X server refuse a request of the game's at
 // the window's first present: one about a window that is gone, one that names the window's id
-// where a pixmap belongs.
+// where a pixmap belongs; refused-as-window-goes does as gone-window just after another client
+// has destroyed the window itself, so that the fatal message's box has no window to stand on.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -56,11 +57,21 @@ extern "C" void __wrap_SDL_RenderPresent(SDL_Renderer* renderer) {
     SDL_VERSION(&info.version);
     const bool goneWindow = !refused && failing("gone-window");
     const bool asPixmap = !refused && failing("window-as-pixmap");
-    if ((goneWindow || asPixmap) && SDL_GetWindowWMInfo(SDL_RenderGetWindow(renderer), &info) &&
+    const bool asWindowGoes = !refused && failing("refused-as-window-goes");
+    if ((goneWindow || asPixmap || asWindowGoes) &&
+        SDL_GetWindowWMInfo(SDL_RenderGetWindow(renderer), &info) &&
         info.subsystem == SDL_SYSWM_X11) {
         refused = true;
         Display* display = info.info.x11.display;
-        if (goneWindow) {
+        if (asWindowGoes) {
+            // Another client: a connection of its own.
+            Display* other = XOpenDisplay(DisplayString(display));
+            if (other) {
+                XDestroyWindow(other, info.info.x11.window);
+                XCloseDisplay(other);
+            }
+        }
+        if (goneWindow || asWindowGoes) {
             const Window gone =
                 XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
             XDestroyWindow(display, gone);

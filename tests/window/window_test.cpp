@@ -432,8 +432,9 @@ protected:
 
     // A stand-in window manager on a connection of its own: it names a window of its own on the
     // root (_NET_SUPPORTING_WM_CHECK), on that window too when it names itself, and lists what
-    // it supports (_NET_SUPPORTED), but manages nothing. Gone: the client has ended and its
-    // window with it, and the root still names that window, as after a crash.
+    // it supports (_NET_SUPPORTED), but manages nothing. Gone: its window has gone, and the
+    // root still names that window, as after a crash. The client stays connected, so that the
+    // server cannot give the gone window's id to a window of the game's.
     struct WindowManagerMark {
         bool namesItself;
         bool listsFullScreen;
@@ -459,12 +460,9 @@ protected:
                         32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(supported.data()),
                         static_cast<int>(supported.size()));
+        if (mark.gone) XDestroyWindow(client, own);
         XSync(client, False);
-        if (mark.gone) {
-            XCloseDisplay(client);
-        } else {
-            windowManager.reset(client);
-        }
+        windowManager.reset(client);
     }
 
     // Whether the window stands at x, y with that size, waiting up to timeout for it.
@@ -513,7 +511,8 @@ protected:
     // that toggles can be pressed once. The intro stands on the report card's paper, whose
     // left border no other screen shows.
     bool leaveTheIntro(Window window) {
-        if (!shows(window, paperBorder(), paperWidth, 480)) return false;
+        if (paper.empty()) paper = paperBorder();
+        if (!shows(window, paper, paperWidth, 480)) return false;
         return keyUntil(window, "space", [&] {
             return !pictureWhen(window, [&](const auto& p) { return inTheWorld(p); }, "the world",
                                 5s)
@@ -532,6 +531,75 @@ protected:
     }
 
     std::unique_ptr<Display, decltype(&XCloseDisplay)> windowManager{nullptr, XCloseDisplay};
+
+    // Another client takes the window into a window of its own, as a reparenting window
+    // manager does. Closing the connection that comes back ends that client: the server
+    // destroys its window, and the game's window with it.
+    Display* takenIntoAnotherClientsWindow(Window window) {
+        Display* other = XOpenDisplay(server.name().c_str());
+        if (!other) return nullptr;
+        const Window parent =
+            XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 800, 600, 0, 0, 0);
+        XMapWindow(other, parent);
+        XReparentWindow(other, window, parent, 0, 0);
+        XSync(other, False);
+        return other;
+    }
+
+    // The game ends (a key into a window: Esc in the world, Yes in "Confirm Exit") while
+    // another client, whose window holds the game window, ends: the key first, the client
+    // first, or both at once, the key sent by a process of its own while the client ends.
+    enum class Order { KeyFirst, ClientFirst, AtOnce };
+    void endWhileTheHolderEnds(Window target, const char* keys, Display* holder, Order order) {
+        if (order == Order::KeyFirst) {
+            key(target, keys);
+            XCloseDisplay(holder);
+        } else if (order == Order::ClientFirst) {
+            XCloseDisplay(holder);
+            key(target, keys);
+        } else {
+            XSetInputFocus(display, target, RevertToParent, CurrentTime);
+            XSync(display, False);
+            const fs::path folder = dir.path() / "xdotool";
+            fs::create_directory(folder);
+            ChildProcess xdotool({"/usr/bin/xdotool", "key", keys}, folder,
+                                 {"DISPLAY=" + server.name()});
+            XCloseDisplay(holder);
+            xdotool.wait(patience);
+        }
+    }
+
+    // What a drag-and-drop source sends as the drag enters a window and moves over it, from a
+    // source window that has gone (its client died in mid-drag): the window's reader asks the
+    // source for its list of types, and the X server refuses that. The source's client stays
+    // connected, so that no other window can be given the gone window's id.
+    void dragFromAGoneWindowOnto(Window window) {
+        if (!dragSource) {
+            dragSource.reset(XOpenDisplay(server.name().c_str()));
+            ASSERT_NE(dragSource, nullptr);
+        }
+        Display* source = dragSource.get();
+        const Window gone =
+            XCreateSimpleWindow(source, DefaultRootWindow(source), 0, 0, 1, 1, 0, 0, 0);
+        XDestroyWindow(source, gone);
+        const auto message = [&](const char* type, std::initializer_list<long> data) {
+            XEvent event = {};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = XInternAtom(source, type, False);
+            event.xclient.format = 32;
+            int i = 0;
+            for (long item : data) event.xclient.data.l[i++] = item;
+            XSendEvent(source, window, False, NoEventMask, &event);
+        };
+        const long text = static_cast<long>(XInternAtom(source, "text/plain", False));
+        // Version 5; bit 0: more than three types, to be read from the source's XdndTypeList.
+        message("XdndEnter", {static_cast<long>(gone), (5L << 24) | 1, text, 0, 0});
+        message("XdndPosition", {static_cast<long>(gone), 0, (100L << 16) | 100, CurrentTime,
+                                 static_cast<long>(XInternAtom(source, "XdndActionCopy", False))});
+        XSync(source, False);
+    }
+    std::unique_ptr<Display, decltype(&XCloseDisplay)> dragSource{nullptr, XCloseDisplay};
 };
 
 TEST_F(GameWindow, StartDialogShowsItsBitmapEnterOpensTheGameEscEnds) {
@@ -920,6 +988,84 @@ TEST_F(GameWindow, AGameWindowDestroyedWithANewParentEndsTheGame) {
     }
 }
 
+// Another client holds the game window in a window of its own and ends just as the game ends:
+// the game window goes with the client's, at any moment of the game's end, perhaps before the
+// game has heard of it. The game still ends, with 0 and nothing left running. A race, so each
+// order is run a few times.
+TEST_F(GameWindow, AGameWindowThatGoesWhileEscEndsTheGameStillEnds) {
+    const std::pair<const char*, Order> orders[] = {
+        {"Esc first", Order::KeyFirst},
+        {"the other client first", Order::ClientFirst},
+        {"both at once", Order::AtOnce},
+    };
+    game.reset();
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& [name, order] : orders) {
+            SCOPED_TRACE(std::string(name) + ", round " + std::to_string(round + 1));
+            start();
+            const Window window = openGameWindow();
+            ASSERT_NE(window, 0u) << game->errors();
+            ASSERT_TRUE(leaveTheIntro(window)) << seen << game->errors();
+            Display* holder = takenIntoAnotherClientsWindow(window);
+            ASSERT_NE(holder, nullptr);
+            endWhileTheHolderEnds(window, "Escape", holder, order);
+            EXPECT_EQ(game->wait(patience), 0) << game->errors();
+            expectACleanEnd();
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// The same with "Confirm Exit" open: the game waits for the box's answer while the other
+// client ends, and Yes ends the game.
+TEST_F(GameWindow, AGameWindowThatGoesWhileConfirmExitIsOpenStillEnds) {
+    const std::pair<const char*, Order> orders[] = {
+        {"Yes first", Order::KeyFirst},
+        {"the other client first", Order::ClientFirst},
+        {"both at once", Order::AtOnce},
+    };
+    game.reset();
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& [name, order] : orders) {
+            SCOPED_TRACE(std::string(name) + ", round " + std::to_string(round + 1));
+            start();
+            const Window window = openGameWindow();
+            ASSERT_NE(window, 0u) << game->errors();
+            Display* holder = takenIntoAnotherClientsWindow(window);
+            ASSERT_NE(holder, nullptr);
+            requestClose(window);
+            const Window confirm = findWindow("Confirm Exit");
+            ASSERT_NE(confirm, 0u) << game->errors();
+            endWhileTheHolderEnds(confirm, "Return", holder, order);
+            EXPECT_EQ(game->wait(patience), 0) << game->errors();
+            expectACleanEnd();
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// A drag whose source has gone makes the X server refuse what the game's window asks of that
+// source: another client's affair, which changes nothing, in the start dialog and in the world.
+TEST_F(GameWindow, ADragFromAWindowThatHasGoneChangesNothing) {
+    const Window dialog = findWindow("Orvan Start");
+    ASSERT_NE(dialog, 0u) << game->errors();
+    ASSERT_TRUE(shows(dialog, startDialogPicture(), 640, 480)) << "the dialog shows " << seen;
+    dragFromAGoneWindowOnto(dialog);
+    // The dialog goes on: Enter opens the game window.
+    const Window window = openGameWindow();
+    ASSERT_NE(window, 0u) << game->errors();
+    ASSERT_TRUE(leaveTheIntro(window)) << seen << game->errors();
+    dragFromAGoneWindowOnto(window);
+    // The world goes on: F1 shows the key help, F1 leaves it.
+    EXPECT_TRUE(toggle(window, "F1", [&] { return onPaper(grab(window, 640, 480)); }))
+        << "awaited the key help, saw " << describe(grab(window, 640, 480)) << game->errors();
+    EXPECT_TRUE(toggle(window, "F1", [&] { return inTheWorld(grab(window, 640, 480)); }))
+        << "awaited the world, saw " << describe(grab(window, 640, 480)) << game->errors();
+    EXPECT_TRUE(keyUntil(window, "Escape", [&] { return endsWith(0); })) << game->errors();
+    EXPECT_EQ(game->errors().find("MGL Fatal Error!"), std::string::npos) << game->errors();
+    expectACleanEnd();
+}
+
 // The X server refusing a request of the game's that is not about one of its windows ends the
 // game through the fatal routine with the server's reason, also when the refused value happens
 // to be the game window's id: only BadWindow and BadDrawable on a window say it has gone.
@@ -948,6 +1094,23 @@ TEST_F(GameWindow, ARefusedRequestEndsTheGameWithTheFatalMessage) {
         EXPECT_NE(game->errors().find(said), std::string::npos) << game->errors();
         expectACleanEnd();
     }
+}
+
+// A fatal message while the game window has just gone, unnoticed: the box would stand over
+// that window, and a box that cannot be placed is not shown; the message still reaches
+// standard error, and the game ends with 1, leaving nothing running.
+TEST_F(GameWindow, AFatalMessageWhoseWindowHasGoneStillReachesStandardError) {
+    game.reset();
+    fs::copy_file(ORVAN_FAILING_WINDOW, dir.path() / "orvan-failing-window");
+    start("orvan-failing-window", {"ORVAN_FAILING=refused-as-window-goes:2"});
+    const Window dialog = findWindow("Orvan Start");
+    ASSERT_NE(dialog, 0u) << game->errors();
+    keyUntil(dialog, "Return", [&] { return game->wait(1s) != -1; });
+    EXPECT_EQ(game->wait(patience), 1) << game->errors();
+    const std::string said = "MGL Fatal Error!: The display was lost: the X server refused a "
+                             "request (BadWindow (invalid Window parameter), request 8.0)\n";
+    EXPECT_NE(game->errors().find(said), std::string::npos) << game->errors();
+    expectACleanEnd();
 }
 
 }  // namespace
