@@ -988,30 +988,40 @@ TEST_F(GameWindow, AGameWindowDestroyedWithANewParentEndsTheGame) {
     }
 }
 
-// Another client holds the game window in a window of its own and ends just as the game ends:
-// the game window goes with the client's, at any moment of the game's end, perhaps before the
-// game has heard of it. The game still ends, with 0 and nothing left running. A race, so each
-// order is run a few times.
-TEST_F(GameWindow, AGameWindowThatGoesWhileEscEndsTheGameStillEnds) {
+// Another client holds a window of the game's in a window of its own and ends just as Esc ends
+// the game, in the start dialog or in the world: the game's window goes with the client's, at
+// any moment of the game's end, perhaps before the game has heard of it. The game still ends,
+// with 0 and nothing left running. A race, so each order is run a few times.
+TEST_F(GameWindow, AWindowThatGoesWhileEscEndsTheGameStillEnds) {
     const std::pair<const char*, Order> orders[] = {
         {"Esc first", Order::KeyFirst},
         {"the other client first", Order::ClientFirst},
         {"both at once", Order::AtOnce},
     };
     game.reset();
-    for (int round = 0; round < 3; ++round) {
-        for (const auto& [name, order] : orders) {
-            SCOPED_TRACE(std::string(name) + ", round " + std::to_string(round + 1));
-            start();
-            const Window window = openGameWindow();
-            ASSERT_NE(window, 0u) << game->errors();
-            ASSERT_TRUE(leaveTheIntro(window)) << seen << game->errors();
-            Display* holder = takenIntoAnotherClientsWindow(window);
-            ASSERT_NE(holder, nullptr);
-            endWhileTheHolderEnds(window, "Escape", holder, order);
-            EXPECT_EQ(game->wait(patience), 0) << game->errors();
-            expectACleanEnd();
-            if (HasFailure()) return;
+    for (const bool inTheDialog : {true, false}) {
+        for (int round = 0; round < 3; ++round) {
+            for (const auto& [name, order] : orders) {
+                SCOPED_TRACE(std::string(inTheDialog ? "the start dialog, " : "the world, ") +
+                             name + ", round " + std::to_string(round + 1));
+                start();
+                Window window = 0;
+                if (inTheDialog) {
+                    window = findWindow("Orvan Start");
+                    ASSERT_NE(window, 0u) << game->errors();
+                    ASSERT_TRUE(shows(window, startDialogPicture(), 640, 480)) << seen;
+                } else {
+                    window = openGameWindow();
+                    ASSERT_NE(window, 0u) << game->errors();
+                    ASSERT_TRUE(leaveTheIntro(window)) << seen << game->errors();
+                }
+                Display* holder = takenIntoAnotherClientsWindow(window);
+                ASSERT_NE(holder, nullptr);
+                endWhileTheHolderEnds(window, "Escape", holder, order);
+                EXPECT_EQ(game->wait(patience), 0) << game->errors();
+                expectACleanEnd();
+                if (HasFailure()) return;
+            }
         }
     }
 }
