@@ -550,6 +550,11 @@ protected:
     // another client, whose window holds the game window, ends: the key first, the client
     // first, or both at once, the key sent by a process of its own while the client ends.
     enum class Order { KeyFirst, ClientFirst, AtOnce };
+    static constexpr std::pair<const char*, Order> orders[] = {
+        {"the key first", Order::KeyFirst},
+        {"the other client first", Order::ClientFirst},
+        {"both at once", Order::AtOnce},
+    };
     void endWhileTheHolderEnds(Window target, const char* keys, Display* holder, Order order) {
         if (order == Order::KeyFirst) {
             key(target, keys);
@@ -993,11 +998,6 @@ TEST_F(GameWindow, AGameWindowDestroyedWithANewParentEndsTheGame) {
 // any moment of the game's end, perhaps before the game has heard of it. The game still ends,
 // with 0 and nothing left running. A race, so each order is run a few times.
 TEST_F(GameWindow, AWindowThatGoesWhileEscEndsTheGameStillEnds) {
-    const std::pair<const char*, Order> orders[] = {
-        {"Esc first", Order::KeyFirst},
-        {"the other client first", Order::ClientFirst},
-        {"both at once", Order::AtOnce},
-    };
     game.reset();
     for (const bool inTheDialog : {true, false}) {
         for (int round = 0; round < 3; ++round) {
@@ -1029,11 +1029,6 @@ TEST_F(GameWindow, AWindowThatGoesWhileEscEndsTheGameStillEnds) {
 // The same with "Confirm Exit" open: the game waits for the box's answer while the other
 // client ends, and Yes ends the game.
 TEST_F(GameWindow, AGameWindowThatGoesWhileConfirmExitIsOpenStillEnds) {
-    const std::pair<const char*, Order> orders[] = {
-        {"Yes first", Order::KeyFirst},
-        {"the other client first", Order::ClientFirst},
-        {"both at once", Order::AtOnce},
-    };
     game.reset();
     for (int round = 0; round < 3; ++round) {
         for (const auto& [name, order] : orders) {
