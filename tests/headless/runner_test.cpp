@@ -257,21 +257,21 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
     }
 }
 
-// A full disk may come in the middle of a run: the log keeps what was written, and the runner
-// ends with 1 and the reason.
-TEST_F(Runner, ALogThatCannotGrowEndsWithOneAndSaysWhy) {
+// A full disk may come in the middle of a run: the run ends with 1 and the reason at the end of
+// that iteration (the script would have left the game running: another fatal error), and the
+// log keeps what was written.
+TEST_F(Runner, ALogThatCannotGrowEndsTheRunWithOneAndSaysWhy) {
     std::string script;
     for (int i = 2; i < 80; ++i) script += std::to_string(i) + " close no\n";
-    dir.write("long.txt", script + "80 press space\n81 press esc\n");
+    dir.write("long.txt", script);
     GameRun result{};
     {
         const FileSizeLimit limit(512);
         result = run("", {}, "long.txt");
     }
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.errors.find("headless: cannot write the log log.txt: File too large"),
-              std::string::npos)
-        << result.errors;
+    EXPECT_EQ(result.errors, "MGL Fatal Error!: headless: cannot write the log log.txt: File too "
+                             "large\n");
     EXPECT_EQ(result.log.rfind("0 dialog start\n0 window open 640x480\n", 0), 0u) << result.log;
 }
 
@@ -337,12 +337,12 @@ TEST_F(Runner, CommandLineStepAndSeedWinOverTheScripts) {
     };
     const Frames wanted = frames("step 8192\nseed 3\n" + body, {});
     const Frames scripts = frames("step 20000\nseed 7\n" + body, {});
-    ASSERT_NE(scripts.intro, wanted.intro) << "the step shows in the intro";
-    ASSERT_NE(scripts.world, wanted.world) << "the seed shows in the world";
+    ASSERT_FALSE(scripts.intro == wanted.intro) << "the step shows in the intro";
+    ASSERT_FALSE(scripts.world == wanted.world) << "the seed shows in the world";
     const Frames both =
         frames("step 20000\nseed 7\n" + body, {"--step", "8192", "--seed", "3"});
-    EXPECT_EQ(both.intro, wanted.intro) << "--step";
-    EXPECT_EQ(both.world, wanted.world) << "--seed";
+    EXPECT_TRUE(both.intro == wanted.intro) << "--step";
+    EXPECT_TRUE(both.world == wanted.world) << "--seed";
 }
 
 }  // namespace
