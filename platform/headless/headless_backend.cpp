@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +37,8 @@ struct Runner {
     std::size_t nextAction = 0;
     std::uint32_t clockStep = DEFAULT_CLOCK_STEP;
     std::FILE* log = nullptr;
+    std::string logPath;
+    std::string logError;  // why a write to the log failed, until it is reported
     int iteration = 0;
     std::uint64_t iterationsDone = 0;
     std::map<int, int> heldThrough;  // scan code → last iteration it is held in
@@ -58,22 +60,37 @@ Runner& runner() {
 
 int windowHandleTarget = 0;  // the headless window's handle points here
 
-[[noreturn]] void fail(const std::string& message) {
+// The runner's own messages carry the script's words and the file names as they were given,
+// in the terminal's charset already: they go out unconverted, where the game's texts are
+// Windows-1252. display is what the fatal-error routine calls after standard error has the
+// message.
+[[noreturn]] void report(const std::string& message, MGL_FatalErrorDisplay display) {
     const std::string text = "headless: " + message;
+    MGL_setFatalErrorDisplay(display, nullptr);
     MGL_reportFatalError(text.c_str());
 }
 
-std::string readScript(std::istream& in, const std::string& name) {
+[[noreturn]] void fail(const std::string& message) { report(message, nullptr); }
+
+// Reads the whole script. A read that fails (a folder or a closed descriptor on standard input,
+// a file the system cannot read) ends the run with the reason: taken as an empty script, it
+// would end in iteration 0 with the game still running.
+std::string readScript(std::FILE* in, const std::string& name) {
     std::string text;
     char block[65536];
-    while (in.read(block, sizeof block) || in.gcount() > 0) {
-        if (text.size() + static_cast<std::size_t>(in.gcount()) > SCRIPT_LIMIT) {
+    for (;;) {
+        const std::size_t got = std::fread(block, 1, sizeof block, in);
+        if (got < sizeof block && std::ferror(in)) {
+            const int error = errno;
+            fail("cannot read the script " + name + ": " + std::strerror(error));
+        }
+        if (text.size() + got > SCRIPT_LIMIT) {
             fail("cannot read the script " + name + ": longer than " +
                  std::to_string(SCRIPT_LIMIT >> 20) + " MiB");
         }
-        text.append(block, static_cast<std::size_t>(in.gcount()));
+        text.append(block, got);
+        if (got < sizeof block) return text;
     }
-    return text;
 }
 
 std::string readFile(const std::string& path) {
@@ -85,9 +102,14 @@ std::string readFile(const std::string& path) {
     if (error) fail("cannot read the script " + name + ": " + error.message());
     if (std::filesystem::is_directory(status))
         fail("cannot read the script " + name + ": a folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail("cannot read the script " + name + ": " + std::strerror(errno));
-    return readScript(in, name);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) {
+        const int error = errno;
+        fail("cannot read the script " + name + ": " + std::strerror(error));
+    }
+    const std::string text = readScript(in, name);
+    std::fclose(in);
+    return text;
 }
 
 void apply(const HeadlessOptions& options) {
@@ -101,16 +123,51 @@ void apply(const HeadlessOptions& options) {
     if (runner().clockStep > MAX_CLOCK_STEP)
         fail(clockStepAboveLimit(std::to_string(runner().clockStep)));
     gameFixSeed(options.seed.value_or(runner().script.seed.value_or(DEFAULT_SEED)));
+    runner().logPath = options.logPath;
     if (!options.logPath.empty()) {
         runner().log = std::fopen(options.logPath.c_str(), "w");
         if (!runner().log) {
+            const int error = errno;
             fail("cannot write the log " + shownPath(options.logPath) + ": " +
-                 std::strerror(errno));
+                 std::strerror(error));
         }
     }
 }
 
-// The runner's options come from its own command line; other programs configure it.
+std::string logFailure() {
+    return "cannot write the log " + shownPath(runner().logPath) + ": " + runner().logError;
+}
+
+// A failed write to the log ends the run at the end of its iteration, and not where the line
+// was written: the game's global objects log while exit destroys them, where the fatal-error
+// routine, which exits, must not start.
+void checkLog() {
+    if (runner().logError.empty()) return;
+    const std::string message = logFailure();
+    runner().logError.clear();  // said once: exit closes the log again
+    fail(message);
+}
+
+// exit is running already, and a second exit would be undefined: the fatal-error routine calls
+// this after standard error has the message, and it ends the process at once.
+void endAtOnce(const char* /*title*/, const char* /*message*/) {
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+// At exit, after the game's global objects are gone (it is registered before they are built):
+// closes the log. A write or the close that failed ends the runner with 1 and the reason.
+void closeLog() {
+    if (runner().log) {
+        if (std::fclose(runner().log) != 0 && runner().logError.empty())
+            runner().logError = std::strerror(errno);
+        runner().log = nullptr;
+    }
+    if (!runner().logError.empty()) report(logFailure(), endAtOnce);
+}
+
+// The runner's command line, the program's name first; read before main, which alone is given
+// argv.
 std::vector<std::string> commandLine() {
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
     std::vector<std::string> words;
@@ -118,17 +175,15 @@ std::vector<std::string> commandLine() {
     return words;
 }
 
+// A file name given as an empty word: refused, like a missing one, with the usage.
+[[noreturn]] void emptyName(const std::string& what) {
+    fail(what + " needs a file name, not an empty word (" + USAGE + ")");
+}
+
 void configureFromCommandLine() {
     HeadlessOptions options;
     const std::vector<std::string> words = commandLine();
-    const std::string program = words.empty() ? "" : words[0];
-    const std::size_t slash = program.rfind('/');
-    const std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
-    if (name.rfind("orvan-headless", 0) != 0) {
-        apply(options);
-        return;
-    }
-    std::string scriptPath;
+    std::optional<std::string> scriptPath;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
         auto value = [&]() -> std::string {
@@ -145,25 +200,32 @@ void configureFromCommandLine() {
             options.seed = number;
         } else if (word == "--log") {
             options.logPath = value();
+            if (options.logPath.empty()) emptyName(word);
+        } else if (word == "--help" || word == "-h") {
+            std::puts(USAGE);
+            std::exit(0);
         } else if (!word.empty() && word[0] == '-' && word != "-") {
             fail("unknown option " + shownWord(word) + " (" + USAGE + ")");
-        } else if (scriptPath.empty()) {
+        } else if (!scriptPath) {
+            if (word.empty()) emptyName("the script");
             scriptPath = word;
         } else {
             fail("more than one script given");
         }
     }
-    if (scriptPath.empty()) fail(std::string("no script given (") + USAGE + ")");
-    if (scriptPath == "-") {
-        options.script = readScript(std::cin, "from standard input");
+    if (!scriptPath) fail(std::string("no script given (") + USAGE + ")");
+    if (*scriptPath == "-") {
+        options.script = readScript(stdin, "from standard input");
     } else {
-        options.script = readFile(scriptPath);
+        options.script = readFile(*scriptPath);
     }
     apply(options);
 }
 
+// A program that is not the runner and has not configured the back end runs it without a
+// script.
 void ensureConfigured() {
-    if (!runner().configured) configureFromCommandLine();
+    if (!runner().configured) apply(HeadlessOptions{});
 }
 
 void releaseKeysDue() {
@@ -223,13 +285,23 @@ void perform(const ScriptAction& action) {
 
 void headlessConfigure(const HeadlessOptions& options) { apply(options); }
 
+void headlessStartRunner() {
+    configureFromCommandLine();
+    std::atexit(closeLog);
+}
+
 int headlessIteration() { return runner().iteration; }
 
 void headlessLog(const std::string& event) {
     ensureConfigured();
-    if (!runner().log) return;
-    std::fprintf(runner().log, "%d %s\n", runner().iteration, event.c_str());
-    std::fflush(runner().log);
+    std::FILE* const log = runner().log;
+    if (!log) return;
+    if (std::fprintf(log, "%d %s\n", runner().iteration, event.c_str()) < 0 ||
+        std::fflush(log) != 0) {
+        runner().logError = std::strerror(errno);
+        std::fclose(log);
+        runner().log = nullptr;
+    }
 }
 
 HeadlessWindow headlessWindowState() { return runner().window; }
@@ -316,11 +388,13 @@ void backendEndIteration() {
             fail("nothing has been shown to capture into " + shownPath(file));
         if (!writeIndexedPng(file.c_str(), runner().lastFrame.data(), runner().frameWidth,
                              runner().frameHeight, runner().frameWidth, runner().lastPalette)) {
-            fail("cannot write " + shownPath(file));
+            const int error = errno;
+            fail("cannot write " + shownPath(file) + ": " + std::strerror(error));
         }
         headlessLog("capture " + file);
     }
     runner().pendingCaptures.clear();
     headlessAudioPlayFor(runner().clockStep);
     ++runner().iterationsDone;
+    checkLog();
 }

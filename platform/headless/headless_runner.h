@@ -1,7 +1,8 @@
 // The headless back end's controls: the script, the clock step, the seed and the log. The
 // headless runner (the game linked with this back end) takes them from its command line:
 //   orvan-headless [--step MICROSECONDS] [--seed N] [--log FILE] SCRIPT
-// A program that is not the runner (a unit test) sets them with headlessConfigure.
+// A program that is not the runner (a unit test) sets them with headlessConfigure, or runs
+// without a script.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,10 @@ struct HeadlessOptions {
 
 // Starts the back end afresh with these options (a bad script is a fatal error).
 void headlessConfigure(const HeadlessOptions& options);
+// The runner's start (platform/headless/runner/), before the game's global objects are built:
+// configures the back end from the process's command line (--help and -h print the usage and
+// exit with 0) and has exit close the log, after the global objects, checking it.
+void headlessStartRunner();
 
 // The main-loop iteration being run, from 1; 0 before the loop.
 int headlessIteration();

@@ -1,7 +1,9 @@
 // The headless runner: the game's own main with the headless back end, run as a program.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 
@@ -28,10 +30,35 @@ class Runner : public ::testing::Test {
 protected:
     void SetUp() override { copyGameFolder(dir.path()); }
     GameRun run(const std::string& script, const std::vector<std::string>& options = {},
-                const std::string& scriptArgument = "run.txt") {
-        return runGame(dir.path(), script, options, scriptArgument);
+                const std::string& scriptArgument = "run.txt", const RunnerCall& call = {}) {
+        return runGame(dir.path(), script, options, scriptArgument, call);
     }
     ScopedTempDir dir;
+};
+
+constexpr const char* USAGE =
+    "usage: orvan-headless [--step MICROSECONDS] [--seed N] [--log FILE] SCRIPT";
+
+// While it lives, files may grow to `bytes` and no further, in this process and the children it
+// starts: a write past the limit fails with EFBIG, where SIGXFSZ would end the writer.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {bytes, saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_ = {};
+    void (*previousHandler_)(int) = SIG_DFL;
 };
 
 TEST_F(Runner, CancelInTheStartDialogEndsWithZeroBeforeAnyMode) {
@@ -151,6 +178,7 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
         std::vector<std::string> options;
         std::string message;
         std::string scriptArgument = "run.txt";
+        std::string input = "";  // a redirection of standard input
     } cases[] = {
         {"2 jump\n", {}, "headless: script line 1: unknown command 'jump'"},
         {"2 end\n", {"--speed", "3"}, "headless: unknown option --speed"},
@@ -176,6 +204,23 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
          "headless: unknown option --" + std::string(38, 'x') + "... (usage"},
         {"2 end\n", {"--log", "missing/log.txt"},
          "headless: cannot write the log missing/log.txt: No such file or directory"},
+        // A name in UTF-8 comes back as it was given, not read as the game's Windows-1252.
+        {"2 end\n", {"--log", "\xC3\xB6/log.txt"},
+         "headless: cannot write the log \xC3\xB6/log.txt: No such file or directory"},
+        {"2 end\n", {"--log", ""},
+         "headless: --log needs a file name, not an empty word (usage: orvan-headless"},
+        {"2 end\n", {""},
+         "headless: the script needs a file name, not an empty word (usage: orvan-headless", ""},
+        {"2 end\n", {"", "run.txt"}, "headless: the script needs a file name, not an empty word"},
+        // The log's writes fail in the main loop, and before it when the dialog is cancelled.
+        {"2 press space\n3 press esc\n", {"--log", "/dev/full"},
+         "headless: cannot write the log /dev/full: No space left on device"},
+        {"dialog cancel\n", {"--log", "/dev/full"},
+         "headless: cannot write the log /dev/full: No space left on device"},
+        {"2 capture missing/a.png\n3 end\n", {},
+         "headless: cannot write missing/a.png: No such file or directory"},
+        {"2 capture /dev/full\n3 end\n", {},
+         "headless: cannot write /dev/full: No space left on device"},
         {"08x end\n", {}, "headless: script line 1: iteration '08x' is not a decimal number"},
         {"2 press space\0x\n"s, {}, "headless: script line 1: unknown key 'space\\x00x'\n"},
         {"2 press " + std::string(10 << 20, 'y') + "\n", {},
@@ -189,6 +234,13 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
          std::string(300, 'a') + "/run.txt"},
         {"2 end\n", {}, "headless: cannot read the script /dev/zero: longer than 64 MiB",
          "/dev/zero"},
+        {"2 end\n", {}, "headless: cannot read the script /proc/self/mem: Input/output error",
+         "/proc/self/mem"},
+        {"2 end\n", {}, "headless: cannot read the script from standard input: Is a directory",
+         "-", "<scripts"},
+        {"2 end\n", {},
+         "headless: cannot read the script from standard input: Bad file descriptor", "-",
+         "<&-"},
         {"2 end\n", {"--step", "4294967295"},
          "headless: a clock step of 4294967295 microseconds is above the runner's limit of "
          "1000000 (one second an iteration)"},
@@ -198,11 +250,99 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
         {"dialog start\n", {}, "headless: the script ends at iteration 0 and the game is still running"},
     };
     for (const Case& c : cases) {
-        const GameRun result = run(c.script, c.options, c.scriptArgument);
+        const GameRun result = run(c.script, c.options, c.scriptArgument, {.input = c.input});
         EXPECT_EQ(result.exitCode, 1) << c.message;
         EXPECT_NE(result.errors.find(c.message), std::string::npos)
             << result.errors.substr(0, 500);
     }
+}
+
+// A full disk may come in the middle of a run: the run ends with 1 and the reason at the end of
+// that iteration (the script would have left the game running: another fatal error), and the
+// log keeps what was written.
+TEST_F(Runner, ALogThatCannotGrowEndsTheRunWithOneAndSaysWhy) {
+    std::string script;
+    for (int i = 2; i < 80; ++i) script += std::to_string(i) + " close no\n";
+    dir.write("long.txt", script);
+    GameRun result{};
+    {
+        const FileSizeLimit limit(512);
+        result = run("", {}, "long.txt");
+    }
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors, "MGL Fatal Error!: headless: cannot write the log log.txt: File too "
+                             "large\n");
+    EXPECT_EQ(result.log.rfind("0 dialog start\n0 window open 640x480\n", 0), 0u) << result.log;
+}
+
+// The runner reads its arguments before the game's global objects read the game's files, so
+// --help works in any folder and a bad argument is said first; the game's own fatal texts reach
+// standard error in UTF-8.
+TEST_F(Runner, OutsideAGameFolder) {
+    const std::filesystem::path elsewhere = dir.path() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    struct Case {
+        std::vector<std::string> options;
+        int exitCode;
+        std::string output;
+        std::string errors;
+    } cases[] = {
+        {{"--help"}, 0, USAGE + "\n"s, ""},
+        {{"-h", "missing.txt"}, 0, USAGE + "\n"s, ""},
+        {{"run.txt"}, 1, "",
+         "MGL Fatal Error!: Konnte animated Bitmap nicht vollst\xC3\xA4ndig laden!\n"},
+        {{"--seed", "+5", "run.txt"}, 1, "",
+         "MGL Fatal Error!: headless: --seed takes a decimal number from 0 to 4294967295, not "
+         "'+5'\n"},
+    };
+    for (const Case& c : cases) {
+        const GameRun result = runGame(elsewhere, "2 end\n", c.options, "");
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.options[0];
+        EXPECT_EQ(result.output, c.output) << c.options[0];
+        EXPECT_EQ(result.errors, c.errors) << c.options[0];
+    }
+}
+
+// The runner is told apart by its own start, not by its file name.
+TEST_F(Runner, ACopyOrALinkUnderAnotherNameReadsItsArguments) {
+    const std::filesystem::path runner = ORVAN_BINARY_DIR "/orvan-headless";
+    std::filesystem::copy_file(runner, dir.path() / "copy");
+    std::filesystem::create_symlink(runner, dir.path() / "link");
+    for (const char* name : {"copy", "link"}) {
+        const RunnerCall call = {.program = (dir.path() / name).string()};
+        const GameRun good = run("2 press space\n3 press esc\n", {}, "run.txt", call);
+        EXPECT_EQ(good.exitCode, 0) << name << ": " << good.errors;
+        EXPECT_EQ(windowLines(good.log), "0 dialog start\n0 window open 640x480\n3 window closed\n")
+            << name;
+        const GameRun bad = run("2 end\n", {"--seed", "+5"}, "run.txt", call);
+        EXPECT_EQ(bad.exitCode, 1) << name;
+        EXPECT_NE(bad.errors.find("headless: --seed takes a decimal number"), std::string::npos)
+            << name << ": " << bad.errors;
+    }
+}
+
+// The command line's --step and --seed win over the script's step and seed lines. The intro's
+// lines enter by the clock, and the robots' beams in the world come from the random generator,
+// so one frame shows the step and the other the seed.
+TEST_F(Runner, CommandLineStepAndSeedWinOverTheScripts) {
+    const std::string body = "40 capture intro.png\n41 press space\n42 hold left 60\n"
+                             "50 capture world.png\n61 press esc\n";
+    struct Frames {
+        std::string intro, world;
+    };
+    auto frames = [&](const std::string& script, const std::vector<std::string>& options) {
+        const GameRun result = run(script, options);
+        EXPECT_EQ(result.exitCode, 0) << result.errors;
+        return Frames{dir.read("intro.png"), dir.read("world.png")};
+    };
+    const Frames wanted = frames("step 8192\nseed 3\n" + body, {});
+    const Frames scripts = frames("step 20000\nseed 7\n" + body, {});
+    ASSERT_FALSE(scripts.intro == wanted.intro) << "the step shows in the intro";
+    ASSERT_FALSE(scripts.world == wanted.world) << "the seed shows in the world";
+    const Frames both =
+        frames("step 20000\nseed 7\n" + body, {"--step", "8192", "--seed", "3"});
+    EXPECT_TRUE(both.intro == wanted.intro) << "--step";
+    EXPECT_TRUE(both.world == wanted.world) << "--seed";
 }
 
 }  // namespace

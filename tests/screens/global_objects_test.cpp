@@ -22,7 +22,8 @@ TEST_P(MissingFrameFile, EndsTheGameWithOneBeforeTheStartDialog) {
     ASSERT_TRUE(std::filesystem::remove(dir.path() / GetParam()));
     const GameRun result = runGame(dir.path(), "2 press space\n3 press esc\n");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.errors.find("Konnte animated Bitmap nicht vollständig laden!"),
+    // The runner, as the game, gives the message to standard error in UTF-8.
+    EXPECT_NE(result.errors.find("Konnte animated Bitmap nicht vollst\xC3\xA4ndig laden!"),
               std::string::npos)
         << result.errors;
     EXPECT_EQ(result.log.find("dialog"), std::string::npos) << result.log;

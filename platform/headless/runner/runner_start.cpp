@@ -1,0 +1,21 @@
+// What makes the game with the headless back end the runner: this file is linked into
+// orvan-headless alone. The back end is linked into test programs and tools as well, which have
+// command lines of their own, so it reads the command line only when this start asks it to.
+// It runs before any of the game's global objects is built (they read the game's files), so
+// that --help works in any folder and a bad argument is said first; and, as in the game, the
+// fatal-error routine gives standard error the game's Windows-1252 texts in UTF-8.
+#include "platform/headless/headless_runner.h"
+#include "platform/kit/mgl.h"
+#include "platform/sdl/player_text.h"
+
+namespace {
+
+struct RunnerStart {
+    RunnerStart() {
+        MGL_setFatalErrorDisplay(nullptr, utf8FromWindows1252);
+        headlessStartRunner();
+    }
+};
+__attribute__((init_priority(101))) RunnerStart runnerStart;
+
+}  // namespace
