@@ -12,7 +12,7 @@
 #include "platform/framework/active_window.h"
 #include "platform/framework/framework_backend.h"
 #include "platform/framework/start_dialog.h"
-#include "platform/sdl/player_text.h"
+#include "platform/kit/player_text.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_start.h"
 #include "platform/sdl/x11_display.h"

@@ -11,7 +11,7 @@
 #include "game/world_update.h"
 #include "platform/framework/active_window.h"
 #include "platform/framework/framework.h"
-#include "platform/sdl/player_text.h"
+#include "platform/kit/player_text.h"
 #include "platform/sdl/sdl_keys.h"
 #include "tests/window/xvfb.h"
 

@@ -6,7 +6,7 @@
 // fatal-error routine gives standard error the game's Windows-1252 texts in UTF-8.
 #include "platform/headless/headless_runner.h"
 #include "platform/kit/mgl.h"
-#include "platform/sdl/player_text.h"
+#include "platform/kit/player_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/player_text.h"
+#include "platform/kit/player_text.h"
 
 #include <cstdint>
 
