@@ -183,6 +183,9 @@ TEST_F(Qvdview, RefusesBadArgumentsAndUnreadableModels) {
         {"--eye 0 0 0 missing.qvd", 2, "qvdview: cannot read the model file missing.qvd\n"},
         {"--eye 0 0 0 --out missing/frame.png triangle.qvd", 1,
          "qvdview: cannot write missing/frame.png: No such file or directory\n"},
+        {"--eye 0 0 0 --out '' triangle.qvd", 2, "qvdview: --out needs a file name, not ''\n"},
+        {"--eye 0 0 0 --depth '' triangle.qvd", 2, "qvdview: --depth needs a file name, not ''\n"},
+        {"--eye 0 0 0 ''", 2, "qvdview: MODEL may not be empty\n"},
     };
     for (const Case& c : cases) {
         const ToolRun run = qvdview(c.arguments);

@@ -14,8 +14,9 @@
 //
 // Models are read as the game reads them: their textures are looked up from the working folder
 // (and BITMAPS/, MGL_ROOT), and each read rewrites the model dumps there. Exit code 2 for wrong
-// arguments or a model that did not load, as qvdcheck and qvdwalk; 1 for a fatal error of the
-// reader or a file that cannot be written (each is written whole or not at all).
+// arguments or a model that did not load, is not a regular file or is larger than any model, as
+// qvdcheck and qvdwalk; 1 for a fatal error of the reader or a file that cannot be written
+// (each is written whole or not at all).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,7 @@
 #include "platform/kit/mgl.h"
 #include "platform/kit/png_writer.h"
 #include "tools/common/arguments.h"
+#include "tools/common/model_file.h"
 #include "tools/common/output_file.h"
 #include "tools/qvdview/scene_frame.h"
 
@@ -121,7 +123,7 @@ Options parse(int argc, char** argv) {
             arguments.unknownOption(a.c_str());
         } else {
             ModelArgument model;
-            model.file = a;
+            model.file = arguments.operand(a.c_str(), "MODEL");
             o.models.push_back(model);
         }
     }
@@ -155,6 +157,7 @@ std::vector<std::uint8_t> depthBytes() {
 
 int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
+    for (const ModelArgument& m : o.models) toolargs::refuseUnreadableModel(USAGE.program, m.file.c_str());
     fillAngleTables();
 
     MGL_dc* dc = MGL_createMemoryDC(640, 480);
