@@ -2,12 +2,12 @@
 // dusk gradient with a floor grid, and the two buttons' captions painted where the buttons lie.
 //   start_background OUTPUT.bmp
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "platform/framework/dialog_font.h"
 #include "resources/start_dialog.h"
 #include "tools/common/arguments.h"
+#include "tools/common/output_file.h"
 
 namespace {
 
@@ -135,12 +135,6 @@ int main(int argc, char** argv) {
     const char* output = toolargs::Arguments(argc, argv, USAGE).operands({"OUTPUT.bmp"})[0];
     std::vector<std::uint8_t> pixels(WIDTH * HEIGHT);
     paint(pixels);
-    const std::vector<std::uint8_t> file = encodeBmp(pixels, makePalette());
-    std::FILE* out = std::fopen(output, "wb");
-    if (!out || std::fwrite(file.data(), 1, file.size(), out) != file.size() ||
-        std::fclose(out) != 0) {
-        std::fprintf(stderr, "start_background: cannot write %s\n", output);
-        return 1;
-    }
+    toolfiles::writeFileOrExit(USAGE.program, output, encodeBmp(pixels, makePalette()));
     return 0;
 }

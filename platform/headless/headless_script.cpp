@@ -6,6 +6,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/kit/shown_text.h"
+
 namespace {
 
 struct NamedKey {
@@ -34,27 +36,6 @@ constexpr int LETTER_ROW_START[] = {0x10, 0x1e, 0x2c};
 // A message shows the start of a long word or file name: a script line may be megabytes long.
 constexpr std::size_t WORD_SHOWN = 40;
 constexpr std::size_t PATH_SHOWN = 255;
-
-std::string shown(const std::string& text, std::size_t limit) {
-    std::size_t length = std::min(text.size(), limit);
-    // Cut before a UTF-8 sequence rather than through it.
-    if (length < text.size()) {
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xc0) == 0x80) --length;
-    }
-    std::string out;
-    for (std::size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (length < text.size()) out += "...";
-    return out;
-}
 
 std::string quoted(const std::string& word) { return "'" + shownWord(word) + "'"; }
 
@@ -120,8 +101,8 @@ std::string unknownKey(const std::string& key) {
 
 }  // namespace
 
-std::string shownWord(const std::string& word) { return shown(word, WORD_SHOWN); }
-std::string shownPath(const std::string& path) { return shown(path, PATH_SHOWN); }
+std::string shownWord(const std::string& word) { return shownText(word, WORD_SHOWN); }
+std::string shownPath(const std::string& path) { return shownText(path, PATH_SHOWN); }
 
 std::string clockStepAboveLimit(const std::string& digits) {
     return "a clock step of " + shownWord(digits) +

@@ -2,9 +2,11 @@
 
 #include <zlib.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <string>
 #include <vector>
+
+#include "platform/kit/whole_file.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ void putChunk(std::string& out, const char* type, const std::string& data) {
 bool writeIndexedPng(const char* path, const std::uint8_t* pixels, int width, int height,
                      int stride, const MGL_PaletteEntry* palette256) {
     if (!path || !pixels || !palette256 || width <= 0 || height <= 0 || stride < width) {
+        errno = EINVAL;
         return false;
     }
     std::string header;
@@ -56,6 +59,7 @@ bool writeIndexedPng(const char* path, const std::uint8_t* pixels, int width, in
     std::string packed(packedSize, '\0');
     if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, raw.data(),
                   static_cast<uLong>(raw.size()), 6) != Z_OK) {
+        errno = ENOMEM;  // all that can go wrong with a buffer of compressBound's size
         return false;
     }
     packed.resize(packedSize);
@@ -66,8 +70,5 @@ bool writeIndexedPng(const char* path, const std::uint8_t* pixels, int width, in
     putChunk(png, "IDAT", packed);
     putChunk(png, "IEND", "");
 
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
-    bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    return std::fclose(file) == 0 && written;
+    return writeWholeFile(path, png);
 }

@@ -1,7 +1,15 @@
-// The PNG writer, checked by taking its file apart again: chunks, CRCs and inflated rows.
+// The PNG writer, checked by taking its file apart again: chunks, CRCs and inflated rows; and
+// how it writes the file: whole or not at all.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,13 +82,79 @@ TEST(WriteIndexedPng, WritesHeaderPaletteAndUnfilteredRowsOfIndices) {
     EXPECT_TRUE(chunks[3].data.empty());
 }
 
+// A file that cannot be written is not there afterwards, an earlier one of its name is as it
+// was, and errno says why, for the runner to print.
 TEST(WriteIndexedPng, RefusesAnUnwritablePathAndAnEmptyPicture) {
     ScopedTempDir dir;
+    std::filesystem::create_symlink("/dev/full", dir.path() / "full.png");
     const std::uint8_t pixel = 0;
     MGL_PaletteEntry palette[256] = {};
-    EXPECT_FALSE(writeIndexedPng("no/such/folder/f.png", &pixel, 1, 1, 1, palette));
-    EXPECT_FALSE(writeIndexedPng("f.png", &pixel, 0, 1, 1, palette));
-    EXPECT_FALSE(writeIndexedPng("f.png", &pixel, 2, 1, 1, palette));  // stride shorter than a row
+    const struct {
+        const char* path;
+        int width, stride;
+        int reason;
+    } cases[] = {
+        {"no/such/folder/f.png", 1, 1, ENOENT},
+        {"full.png", 1, 1, ENOSPC},
+        {"", 1, 1, ENOENT},
+        {"f.png", 0, 1, EINVAL},
+        {"f.png", 2, 1, EINVAL},  // stride shorter than a row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        dir.write("f.png", "earlier\n");
+        errno = 0;
+        EXPECT_FALSE(writeIndexedPng(c.path, &pixel, c.width, 1, c.stride, palette));
+        EXPECT_EQ(errno, c.reason) << std::strerror(errno);
+        EXPECT_EQ(dir.read("f.png"), "earlier\n");
+        EXPECT_EQ(fileNamesIn(dir.path()), (std::vector<std::string>{"f.png", "full.png"}));
+    }
+}
+
+// With files limited to 1000 bytes (and SIGXFSZ ignored, so that the write fails instead of
+// killing the writer) a frame of noise does not fit: the write fails with EFBIG and leaves the
+// earlier file and nothing beside it. Run in a child, which reports by its exit code.
+TEST(WriteIndexedPng, AFileThatOutgrowsTheSizeLimitIsNotLeftCutShort) {
+    ScopedTempDir dir;
+    dir.write("f.png", "earlier\n");
+    std::vector<std::uint8_t> noise(640 * 480);
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+    MGL_PaletteEntry palette[256] = {};
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit size{1000, 1000};
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(10);
+        if (writeIndexedPng("f.png", noise.data(), 640, 480, 640, palette)) _exit(11);
+        _exit(errno == EFBIG ? 0 : 12);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(dir.read("f.png"), "earlier\n");
+    EXPECT_EQ(fileNamesIn(dir.path()), std::vector<std::string>{"f.png"});
+    // Without the limit it fits.
+    ASSERT_TRUE(writeIndexedPng("f.png", noise.data(), 640, 480, 640, palette));
+    EXPECT_EQ(chunksOf(dir.read("f.png")).size(), 4u);
+}
+
+// A file replaced keeps its permissions; a link to a file stays a link, and the file it names
+// is replaced; a device is written into.
+TEST(WriteIndexedPng, ReplacesAFileThroughALinkKeepsItsPermissionsAndWritesIntoADevice) {
+    namespace fs = std::filesystem;
+    ScopedTempDir dir;
+    dir.write("f.png", "earlier\n");
+    fs::permissions(dir.path() / "f.png", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("f.png", dir.path() / "link.png");
+    const std::uint8_t pixel = 7;
+    MGL_PaletteEntry palette[256] = {};
+    ASSERT_TRUE(writeIndexedPng("link.png", &pixel, 1, 1, 1, palette));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.png"));
+    EXPECT_EQ(chunksOf(dir.read("f.png")).size(), 4u);
+    EXPECT_EQ(fs::status(dir.path() / "f.png").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(writeIndexedPng("/dev/null", &pixel, 1, 1, 1, palette));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(fileNamesIn(dir.path()), (std::vector<std::string>{"f.png", "link.png"}));
 }
 
 }  // namespace

@@ -181,7 +181,11 @@ TEST_F(Qvdview, RefusesBadArgumentsAndUnreadableModels) {
         {"--eye 0 0 0 --out --depth d.bin triangle.qvd", 2,
          "qvdview: --out needs a file name, not '--depth'\n"},
         {"--eye 0 0 0 missing.qvd", 2, "qvdview: cannot read the model file missing.qvd\n"},
-        {"--eye 0 0 0 --out missing/frame.png triangle.qvd", 1, "qvdview: cannot write missing/frame.png\n"},
+        {"--eye 0 0 0 --out missing/frame.png triangle.qvd", 1,
+         "qvdview: cannot write missing/frame.png: No such file or directory\n"},
+        {"--eye 0 0 0 --out '' triangle.qvd", 2, "qvdview: --out needs a file name, not ''\n"},
+        {"--eye 0 0 0 --depth '' triangle.qvd", 2, "qvdview: --depth needs a file name, not ''\n"},
+        {"--eye 0 0 0 ''", 2, "qvdview: MODEL may not be empty\n"},
     };
     for (const Case& c : cases) {
         const ToolRun run = qvdview(c.arguments);
@@ -192,6 +196,38 @@ TEST_F(Qvdview, RefusesBadArgumentsAndUnreadableModels) {
         if (wrongArguments) {
             EXPECT_EQ(run.output, c.message + USAGE) << c.arguments;
         }
+    }
+}
+
+// Each output file is written whole or not at all: one that cannot be written is named with
+// the reason, ends the run with 1 and leaves nothing of itself, an earlier file of its name as
+// it was. "full" is the full disk /dev/full; "ulimit -f 1" lets files grow to 512 bytes.
+TEST_F(Qvdview, AFileThatCannotBeWrittenIsNamedWithTheReasonAndLeftWhole) {
+    std::filesystem::create_symlink("/dev/full", dir.path() / "full");
+    const struct {
+        const char* limit;  // the shell's commands before qvdview
+        const char* output;
+        const char* message;
+    } cases[] = {
+        {"", "--out full", "qvdview: cannot write full: No space left on device\n"},
+        {"", "--depth full", "qvdview: cannot write full: No space left on device\n"},
+        {"trap '' XFSZ; ulimit -f 1;", "--out frame.png",
+         "qvdview: cannot write frame.png: File too large\n"},
+        {"trap '' XFSZ; ulimit -f 1;", "--depth frame.png",
+         "qvdview: cannot write frame.png: File too large\n"},
+        {"", "--out missing/frame.png", "qvdview: cannot write missing/frame.png: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.limit) + " " + c.output);
+        dir.write("frame.png", "earlier\n");
+        const std::string command = std::string(c.limit) + " " + builtProgram("qvdview") +
+                                    " --eye 0 20 0 " + c.output + " triangle.qvd > out.txt 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+        EXPECT_EQ(dir.read("out.txt"), c.message);
+        EXPECT_EQ(dir.read("frame.png"), "earlier\n");
+        EXPECT_EQ(fileNamesIn(dir.path()), (std::vector<std::string>{"bspbaum.txt", "frame.png", "full",
+                                                                     "out.txt", "triangle.qvd"}));
     }
 }
 

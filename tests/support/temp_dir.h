@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class ScopedTempDir {
 public:
@@ -23,6 +24,9 @@ private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };
+
+// The names of the entries of a folder, sorted.
+std::vector<std::string> fileNamesIn(const std::filesystem::path& folder);
 
 // A fixture file of the source tree, by its path below the repository's root.
 std::filesystem::path sourcePath(const std::string& relative);

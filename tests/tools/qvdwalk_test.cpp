@@ -1,28 +1,28 @@
 // qvdwalk run as a program on the tile row of the engine tests: its output line for line.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <chrono>
 #include <string>
 
 #include "tests/engine/world_fixture.h"
+#include "tests/headless/child_process.h"
 #include "tests/support/built_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// Runs qvdwalk in the working folder with the commands as its input; its output and exit code.
+// Runs qvdwalk in the working folder with the commands as its input, or with the file input in
+// their place; its output and exit code (-1 for a run that did not end within a minute, which
+// is then killed).
 std::string walk(const ScopedTempDir& dir, const std::string& arguments,
-                 const std::string& commands, int& status) {
+                 const std::string& commands, int& status, const std::string& input = "commands.txt") {
     dir.write("commands.txt", commands);
-    const std::string line = builtProgram("qvdwalk") + " " + arguments +
-                             " < commands.txt 2> errors.txt";
-    std::FILE* pipe = popen(line.c_str(), "r");
-    std::string out;
-    char buffer[256];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    const int raw = pipe ? pclose(pipe) : -1;
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    ChildProcess child({"/bin/sh", "-c",
+                        "exec " + builtProgram("qvdwalk") + " " + arguments + " < " + input +
+                            " 2> errors.txt"},
+                       dir.path());
+    status = child.wait(std::chrono::minutes(1));
+    return child.output();
 }
 
 TEST(Qvdwalk, PrintsTheEyeThePitchTheEnergyAndTheSoundsAfterEachCommand) {
@@ -89,6 +89,110 @@ TEST(Qvdwalk, EveryFailureEndsWithItsCodeAndSaysWhy) {
         EXPECT_EQ(status, c.exitCode) << c.arguments;
         EXPECT_EQ(dir.read("errors.txt").rfind(c.message, 0), 0u)
             << c.arguments << ": " << dir.read("errors.txt");
+    }
+}
+
+// A command takes exactly its values, each read whole as the tools read their arguments; a line
+// that breaks this ends the walk with 1 and says which line and why. Line 4 here: a comment, an
+// empty line and a good command come first.
+TEST(Qvdwalk, ACommandTakesExactlyItsNumbersEachReadWhole) {
+    ScopedTempDir dir;
+    dir.write("world.qvd", tileWorldText());
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"health 5x", "health takes a whole number from 0 to 100, not '5x'"},
+        {"health 0x10", "health takes a whole number from 0 to 100, not '0x10'"},
+        {"health 1e9", "health takes a whole number from 0 to 100, not '1e9'"},
+        {"health 5.9", "health takes a whole number from 0 to 100, not '5.9'"},
+        {"health 101", "health takes a whole number from 0 to 100, not '101'"},
+        {"health -1", "health takes a whole number from 0 to 100, not '-1'"},
+        {"health 4294967346", "health takes a whole number from 0 to 100, not '4294967346'"},
+        {"health", "health needs 1 number"},
+        {"health 5 6", "health takes 1 number, not also '6'"},
+        {"forward 35abc", "forward takes finite numbers, not '35abc'"},
+        {"forward 1 2", "forward takes 1 number, not also '2'"},
+        {"strafe nan", "strafe takes finite numbers, not 'nan'"},
+        {"strafe 1e39", "strafe takes finite numbers, not '1e39'"},
+        {"at 1 2 3 4", "at takes 3 numbers, not also '4'"},
+        {"at 1 2", "at needs 3 numbers"},
+        {"at 1 2 inf", "at takes finite numbers, not 'inf'"},
+        {"turn 360", "turn takes whole degrees from -359 to 359, not '360'"},
+        {"turn 90 # right", "turn takes 1 number, not also '#'"},
+        {"tilt 1.5", "tilt takes whole degrees from -359 to 359, not '1.5'"},
+        {"step 1 2 3 9", "step takes a whole number from 0 to 8, not '9'"},
+        {"step 1 2 3 -1", "step takes a whole number from 0 to 8, not '-1'"},
+        {"step 1 2 x 0", "step takes finite numbers, not 'x'"},
+        {"step 1 2 3", "step needs 4 numbers"},
+        {"jump", "not a command: jump"},
+        // What the line holds is shown, not sent to the terminal.
+        {"jump\x1b[2J", "not a command: jump\\x1b[2J"},
+        {"health 5\x1b", "health takes a whole number from 0 to 100, not '5\\x1b'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        int status = 0;
+        const std::string out =
+            walk(dir, "--cell 50 world.qvd", std::string("# a walk\n\nat 40 30 40\n") + c.line + "\nforward 10\n", status);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(out, "eye 40 30 40 pitch 0 energy 100 sounds\n");
+        EXPECT_EQ(dir.read("errors.txt"), std::string("qvdwalk: line 4: ") + c.message + "\n");
+    }
+    // A NUL inside a number ends no word early.
+    int status = 0;
+    walk(dir, "--cell 50 world.qvd", std::string("health 5\0x\n", 11), status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(dir.read("errors.txt"), "qvdwalk: line 1: health takes a whole number from 0 to 100, not '5\\x00x'\n");
+    // The ends of each range are taken.
+    const std::string out = walk(dir, "--cell 50 world.qvd",
+                                 "at 40 30 40\nhealth 0\nhealth 100\nturn -359\nturn 359\ntilt -359\n"
+                                 "tilt 359\nstep 0 0 0 8\nstep 0 0 0 0\nforward -1.5e1\tstrafe\n",
+                                 status);
+    EXPECT_EQ(dir.read("errors.txt"), "qvdwalk: line 10: forward takes 1 number, not also 'strafe'\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out,
+              "eye 40 30 40 pitch 0 energy 100 sounds\n"
+              "eye 40 30 40 pitch 0 energy 0 sounds\n"
+              "eye 40 30 40 pitch 0 energy 100 sounds\n"
+              "eye 40 30 40 pitch 0 energy 100 sounds\n"
+              "eye 40 30 40 pitch 0 energy 100 sounds\n"
+              "eye 40 30 40 pitch -359 energy 100 sounds\n"
+              "eye 40 30 40 pitch 0 energy 100 sounds\n"
+              "eye 40 30 40 pitch 0 energy 100 sounds\n"
+              "eye 40 30 40 pitch 0 energy 100 sounds\n");
+}
+
+// A line is read up to 1000 characters (a CR before its end not counted): one longer, or an
+// input without line ends such as /dev/zero, ends the walk with 1 at once.
+TEST(Qvdwalk, ALineLongerThanTheLimitEndsTheWalk) {
+    ScopedTempDir dir;
+    dir.write("world.qvd", tileWorldText());
+    const std::string comment(1000, '#');
+    const struct {
+        std::string commands;
+        const char* input;
+        int exitCode;
+        const char* errors;
+    } cases[] = {
+        {comment + "\nhealth 50\n", "commands.txt", 0, ""},
+        {comment + "\r\nhealth 50\r\n", "commands.txt", 0, ""},
+        {"health 50\n" + comment + "#\nhealth 50\n", "commands.txt", 1,
+         "qvdwalk: line 2: longer than 1000 characters\n"},
+        {"health 50\n" + comment + "\r\r\n", "commands.txt", 1,
+         "qvdwalk: line 2: longer than 1000 characters\n"},
+        {"health 50\n" + comment + "#", "commands.txt", 1,
+         "qvdwalk: line 2: longer than 1000 characters\n"},
+        {"", "/dev/zero", 1, "qvdwalk: line 1: longer than 1000 characters\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commands.substr(c.commands.size() > 1008 ? 1008 : 0) + " < " + c.input);
+        int status = 0;
+        const std::string out = walk(dir, "--cell 50 world.qvd", c.commands, status, c.input);
+        EXPECT_EQ(status, c.exitCode);
+        EXPECT_EQ(dir.read("errors.txt"), c.errors);
+        const std::string report = "eye 0 0 0 pitch 0 energy 50 sounds\n";
+        EXPECT_EQ(out, *c.input == '/' ? "" : report) << out;
     }
 }
 

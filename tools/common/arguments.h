@@ -2,7 +2,8 @@
 // wherever an option may stand print the help on standard output and end with 0; a word that is
 // not what its place asks for ends the program with 2, a line "PROGRAM: what is wrong" and the
 // usage on standard error. A value is read whole: "40x" is no number, nor is " 40", "nan" or
-// "1e999" a real.
+// "1e999" a real; qvdwalk reads the numbers of its commands with the same readers. No file or
+// folder name may be empty.
 //
 // Header only, so that the builders, which link nothing of the game, can use it as the model
 // tools do.
@@ -18,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/shown_text.h"
+
 namespace toolargs {
 
 struct Usage {
@@ -27,15 +30,43 @@ struct Usage {
 };
 
 // A word as a message quotes it: a start of it at most, so that a huge argument does not flood
-// the terminal.
-inline std::string quoted(const char* word) {
-    constexpr std::size_t shown = 40;
-    std::string text(word, strnlen(word, shown + 1));
-    if (text.size() > shown) {
-        text.resize(shown);
-        text += "...";
+// the terminal, with the bytes a terminal would act on escaped (platform/kit/shown_text.h).
+inline std::string quoted(const std::string& word) { return "'" + shownText(word, 40) + "'"; }
+
+// A whole number from min to max: digits with an optional minus, nothing before or after.
+inline bool readWholeNumber(const std::string& word, int min, int max, int& number) {
+    const std::size_t start = !word.empty() && word[0] == '-' ? 1 : 0;
+    bool valid = start < word.size();
+    long long magnitude = 0;
+    for (std::size_t i = start; valid && i < word.size(); ++i) {
+        valid = std::isdigit(static_cast<unsigned char>(word[i])) != 0 && magnitude <= INT_MAX;
+        magnitude = magnitude * 10 + (word[i] - '0');  // stops past any int, long before overflow
     }
-    return "'" + text + "'";
+    const long long value = start == 1 ? -magnitude : magnitude;
+    if (!valid || value < min || value > max) return false;
+    number = static_cast<int>(value);
+    return true;
+}
+
+// A finite real, as strtof reads it, with no blank before it and nothing after it.
+inline bool readFiniteReal(const std::string& word, float& number) {
+    const char* start = word.c_str();
+    char* end = nullptr;
+    // strtof skips leading blanks and takes an overflow as infinity: both are refused.
+    number = std::strtof(start, &end);
+    return end != start && end == start + word.size() &&
+           std::isspace(static_cast<unsigned char>(word[0])) == 0 && std::isfinite(number);
+}
+
+// What is said of a word that is not the number name takes: what ("a whole number", "whole
+// degrees") from min to max, or finite reals.
+inline std::string notWholeNumber(const std::string& name, const char* what, int min, int max,
+                                  const std::string& word) {
+    return name + " takes " + what + " from " + std::to_string(min) + " to " + std::to_string(max) +
+           ", not " + quoted(word);
+}
+inline std::string notFiniteReal(const std::string& name, const std::string& word) {
+    return name + " takes finite numbers, not " + quoted(word);
 }
 
 class Arguments {
@@ -59,18 +90,9 @@ public:
     // what names it in messages ("a whole number", "whole degrees").
     int integer(const char* option, int min, int max, const char* what = "a whole number") {
         const char* word = value(option, (std::string(" needs ") + what).c_str());
-        const char* digits = word[0] == '-' ? word + 1 : word;
-        bool valid = *digits != '\0';
-        long long magnitude = 0;
-        for (const char* c = digits; valid && *c != '\0'; ++c) {
-            valid = std::isdigit(static_cast<unsigned char>(*c)) != 0 && magnitude <= INT_MAX;
-            magnitude = magnitude * 10 + (*c - '0');  // stops past any int, long before overflow
-        }
-        const long long number = word[0] == '-' ? -magnitude : magnitude;
-        if (!valid || number < min || number > max)
-            fail(std::string(option) + " takes " + what + " from " + std::to_string(min) + " to " +
-                 std::to_string(max) + ", not " + quoted(word));
-        return static_cast<int>(number);
+        int number = 0;
+        if (!readWholeNumber(word, min, max, number)) fail(notWholeNumber(option, what, min, max, word));
+        return number;
     }
 
     // The count values after option, each a finite real.
@@ -78,19 +100,23 @@ public:
         const std::string needs = " needs " + std::to_string(count) + (count == 1 ? " number" : " numbers");
         for (int k = 0; k < count; ++k) {
             const char* word = value(option, needs.c_str());
-            char* end = nullptr;
-            // strtof skips leading blanks and takes an overflow as infinity: both are refused.
-            values[k] = std::strtof(word, &end);
-            if (end == word || *end != '\0' || std::isspace(static_cast<unsigned char>(word[0])) ||
-                !std::isfinite(values[k]))
-                fail(std::string(option) + " takes finite numbers, not " + quoted(word));
+            if (!readFiniteReal(word, values[k])) fail(notFiniteReal(option, word));
         }
     }
 
-    // The file name after option; a word that looks like an option is not taken for one.
+    // The file name after option; neither a word that looks like an option nor an empty one is
+    // taken for one.
     const char* fileName(const char* option) {
         const char* word = value(option, " needs a file name");
-        if (isOption(word)) fail(std::string(option) + " needs a file name, not " + quoted(word));
+        if (*word == '\0' || isOption(word))
+            fail(std::string(option) + " needs a file name, not " + quoted(word));
+        return word;
+    }
+
+    // A word that stands where the operand name (a file or a folder) is due, which must not be
+    // empty: an empty folder name would write into the root folder.
+    const char* operand(const char* word, const char* name) const {
+        if (*word == '\0') fail(std::string(name) + " may not be empty");
         return word;
     }
 
@@ -102,7 +128,7 @@ public:
             const char* word = next();
             if (isOption(word)) unknownOption(word);
             if (found.size() == names.size()) fail("one argument too many: " + quoted(word));
-            found.push_back(word);
+            found.push_back(operand(word, names.begin()[found.size()]));
         }
         if (found.size() < names.size()) fail(std::string("no ") + names.begin()[found.size()] + " given");
         return found;

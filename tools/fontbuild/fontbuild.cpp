@@ -12,6 +12,7 @@
 
 #include "platform/kit/windows1252.h"
 #include "tools/common/arguments.h"
+#include "tools/common/output_file.h"
 #include "tools/fontbuild/fnt_writer.h"
 #include "tools/fontbuild/pcf_font.h"
 
@@ -124,14 +125,7 @@ int main(int argc, char** argv) {
         font.breakChar = ' ';
         for (const PcfGlyph* g : glyphs) font.glyphs.push_back(rasterGlyph(*g, cell));
 
-        std::string bytes = fntVersion3(font);
-        std::FILE* out = std::fopen(output, "wb");
-        bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        if (out && std::fclose(out) != 0) written = false;
-        if (!written) {
-            std::fprintf(stderr, "fontbuild: cannot write %s\n", output);
-            return 1;
-        }
+        toolfiles::writeFileOrExit(USAGE.program, output, fntVersion3(font));
         std::printf("fontbuild: %s from ncenB%s, cell %d pixels, %s\n", output, size, font.height,
                     fonts.unicode ? "0x80-0x9F from the ISO 10646 font" : "no ISO 10646 font");
         return 0;

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "tools/common/output_file.h"
+
 namespace modelbuild {
 namespace {
 
@@ -12,33 +14,24 @@ namespace {
 // characters is written as several faces with the same properties.
 constexpr std::size_t kPolygonsPerFace = 30;
 
+// Gathers a file's lines and writes the file whole at the end, so that a full disk leaves no
+// model cut short.
 class Writer {
 public:
-    explicit Writer(const std::string& path) : path_(path), f_(std::fopen(path.c_str(), "wb")) {
-        if (!f_) cannotWrite();
-    }
-    // The lines are buffered: a full disk may show only when the file is closed.
-    ~Writer() {
-        const bool written = std::ferror(f_) == 0;
-        if (std::fclose(f_) != 0 || !written) cannotWrite();
-    }
+    explicit Writer(const std::string& path) : path_(path) {}
     void line(const std::string& s) {
         if (s.size() > 254) {
             std::fprintf(stderr, "modelbuild: %s: line of %zu characters\n", path_.c_str(), s.size());
             std::exit(1);
         }
-        std::fputs(s.c_str(), f_);
-        std::fputc('\n', f_);
+        text_ += s;
+        text_ += '\n';
     }
+    void save() const { toolfiles::writeFileOrExit("modelbuild", path_, text_); }
 
 private:
-    [[noreturn]] void cannotWrite() const {
-        std::fprintf(stderr, "modelbuild: cannot write %s\n", path_.c_str());
-        std::exit(1);
-    }
-
     std::string path_;
-    std::FILE* f_;
+    std::string text_;
 };
 
 std::string num(double v) {
@@ -163,6 +156,7 @@ void writeModelFile(const Model& model, const CompiledModel& c, const std::strin
         for (int k : p.corners) normals[k] = normals[k] + model.faces[p.face].normal;
     w.line("#pointnormals");
     for (V3 n : normals) w.line(length(n) > 1e-9 ? vec(normalised(n)) : "!!");
+    w.save();
 }
 
 void writeDoorFile(const std::vector<DoorDef>& doors, const std::string& path) {
@@ -176,6 +170,7 @@ void writeDoorFile(const std::vector<DoorDef>& doors, const std::string& path) {
         w.line(d.toModel);
         w.line(point(d.to));
     }
+    w.save();
 }
 
 }  // namespace modelbuild

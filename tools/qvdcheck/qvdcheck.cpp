@@ -8,7 +8,8 @@
 // game does. One line a file: "loaded FILE" or "failed FILE". Exit code 0 when every file
 // loaded, 2 when one failed or the arguments are wrong; a fatal error of the reader (a missing
 // texture file, correspondences without a mapping, a full grid cell) prints its message and
-// ends with 1.
+// ends with 1. A FILE that is not a regular file, or is larger than any model, is refused with
+// 2 before any file is loaded.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/object3d.h"
 #include "engine/texture_manager.h"
 #include "tools/common/arguments.h"
+#include "tools/common/model_file.h"
 
 namespace {
 
@@ -29,8 +31,8 @@ const toolargs::Usage USAGE = {
     "Loads each model FILE with the game's reader, in the order given, into one texture list,\n"
     "and prints \"loaded FILE\" or \"failed FILE\". --cell N gives the next FILE a collision grid\n"
     "with cells of N units. Each load rewrites bspbaum.txt (with a grid also collPoly.txt) in the\n"
-    "working folder. Exit code 0 when every FILE loaded, 2 when one failed or for wrong\n"
-    "arguments, 1 for a fatal error of the reader.\n",
+    "working folder. Exit code 0 when every FILE loaded, 2 when one failed, is not a regular\n"
+    "file or is larger than 64 MiB, or for wrong arguments, 1 for a fatal error of the reader.\n",
 };
 
 }  // namespace
@@ -47,12 +49,13 @@ int main(int argc, char** argv) {
         } else if (toolargs::Arguments::isOption(word)) {
             arguments.unknownOption(word);
         } else {
-            files.emplace_back(word, cellSize);
+            files.emplace_back(arguments.operand(word, "FILE"), cellSize);
             cellSize = -1;
         }
     }
     if (cellSize != -1) arguments.fail("--cell must be followed by a FILE");
     if (files.empty()) arguments.fail("no FILE given");
+    for (const auto& file : files) toolargs::refuseUnreadableModel(USAGE.program, file.first);
 
     fillAngleTables();  // face slope classes read the cosine table
     TextureManager textures(TEXTURE_LIST_CAPACITY);

@@ -14,8 +14,9 @@
 //
 // Models are read as the game reads them: their textures are looked up from the working folder
 // (and BITMAPS/, MGL_ROOT), and each read rewrites the model dumps there. Exit code 2 for wrong
-// arguments or a model that did not load, as qvdcheck and qvdwalk; 1 for a fatal error of the
-// reader or a file that cannot be written.
+// arguments or a model that did not load, is not a regular file or is larger than any model, as
+// qvdcheck and qvdwalk; 1 for a fatal error of the reader or a file that cannot be written
+// (each is written whole or not at all).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,8 @@
 #include "platform/kit/mgl.h"
 #include "platform/kit/png_writer.h"
 #include "tools/common/arguments.h"
+#include "tools/common/model_file.h"
+#include "tools/common/output_file.h"
 #include "tools/qvdview/scene_frame.h"
 
 namespace {
@@ -120,7 +123,7 @@ Options parse(int argc, char** argv) {
             arguments.unknownOption(a.c_str());
         } else {
             ModelArgument model;
-            model.file = a;
+            model.file = arguments.operand(a.c_str(), "MODEL");
             o.models.push_back(model);
         }
     }
@@ -139,23 +142,22 @@ std::string modelName(const std::string& file) {
     return name.substr(0, MAX_MODEL_NAME);
 }
 
-bool writeDepth(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
+// The depth buffer as little-endian floats, row by row.
+std::vector<std::uint8_t> depthBytes() {
     std::vector<std::uint8_t> bytes(4u * 640u * 480u);
     for (int i = 0; i < 640 * 480; ++i) {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &zBuffer[i], 4);
         for (int b = 0; b < 4; ++b) bytes[4u * i + b] = static_cast<std::uint8_t>(bits >> (8 * b));
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
+    return bytes;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
+    for (const ModelArgument& m : o.models) toolargs::refuseUnreadableModel(USAGE.program, m.file.c_str());
     fillAngleTables();
 
     MGL_dc* dc = MGL_createMemoryDC(640, 480);
@@ -192,15 +194,10 @@ int main(int argc, char** argv) {
     if (!o.out.empty()) {
         MGL_PaletteEntry palette[256];
         fillGamePalette(palette);
-        if (!writeIndexedPng(o.out.c_str(), frameBuffer, 640, 480, dc->bytesPerLine, palette)) {
-            std::fprintf(stderr, "qvdview: cannot write %s\n", o.out.c_str());
-            return 1;
-        }
+        if (!writeIndexedPng(o.out.c_str(), frameBuffer, 640, 480, dc->bytesPerLine, palette))
+            toolfiles::cannotWrite(USAGE.program, o.out);
     }
-    if (!o.depth.empty() && !writeDepth(o.depth)) {
-        std::fprintf(stderr, "qvdview: cannot write %s\n", o.depth.c_str());
-        return 1;
-    }
+    if (!o.depth.empty()) toolfiles::writeFileOrExit(USAGE.program, o.depth, depthBytes());
     int most = 0;
     int row = 0;
     for (int y = 0; y < 480; ++y)

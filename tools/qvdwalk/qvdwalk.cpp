@@ -12,16 +12,19 @@
 //   tilt A           tilt the view by A degrees (the pitch changes by A)
 //   step X Y Z LEFT  step by (X, Y, Z) in the viewer's axes with LEFT steps of a jump left
 //   health N         set the energy
-// Lines that are empty or begin with '#' are skipped. The viewer starts at the model's own
-// start position (0, 0, 0 here) with the game's base orientation, pitch 0 and energy 100.
-// Exit code 0 at the end of the input, 1 for a line that is not a command, 2 for wrong
-// arguments or a model that did not load; a fatal error of the reader (a missing texture file,
-// a full grid cell) prints its message and ends with 1.
+// X, Y, Z and D are finite reals, A whole degrees from -359 to 359, LEFT a whole number from 0
+// to 8 and N one from 0 to 100, each read as the tools read their arguments; a command takes
+// exactly its values. Lines that are empty or begin with '#' are skipped. The viewer starts at
+// the model's own start position (0, 0, 0 here) with the game's base orientation, pitch 0 and
+// energy 100. Exit code 0 at the end of the input; 1 for a line that is not a command (an
+// unknown command, a missing, wrong or extra value) or is longer than 1000 characters, with
+// its line number; 2 for wrong arguments or a model that did not load, is not a regular file or
+// is larger than any model; a fatal error of the reader (a missing texture file, a full grid
+// cell) prints its message and ends with 1.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +35,9 @@
 #include "engine/texture_manager.h"
 #include "engine/viewer.h"
 #include "game/globals.h"
+#include "platform/kit/shown_text.h"
 #include "tools/common/arguments.h"
+#include "tools/common/model_file.h"
 #include "tools/common/sound_recorder.h"
 
 namespace {
@@ -43,9 +48,10 @@ const toolargs::Usage USAGE = {
     "Loads MODEL as the world, with a collision grid of cells of N units (40 by default), and\n"
     "moves the game's viewer through it by the commands it reads, one a line:\n"
     "  at X Y Z, forward D, strafe D, turn A, tilt A, step X Y Z LEFT, health N\n"
-    "After each it prints the eye, the pitch, the energy and the sounds played. Exit code 0 at\n"
-    "the end of the input, 1 for a line that is not a command, 2 for wrong arguments or a MODEL\n"
-    "that did not load.\n",
+    "X Y Z D are finite reals, A whole degrees from -359 to 359, LEFT from 0 to 8, N from 0 to\n"
+    "100. After each it prints the eye, the pitch, the energy and the sounds played. Exit code\n"
+    "0 at the end of the input, 1 for a line that is not a command or is longer than 1000\n"
+    "characters, 2 for wrong arguments or a MODEL that did not load.\n",
 };
 
 void report(const std::vector<int>& sounds) {
@@ -57,42 +63,116 @@ void report(const std::vector<int>& sounds) {
     std::fflush(stdout);
 }
 
-// Runs one command line; false when it is not a command.
-bool run(const std::string& line) {
-    std::istringstream in(line);
-    std::string command;
-    in >> command;
-    if (command == "at") {
-        float x, y, z;
-        if (!(in >> x >> y >> z)) return false;
-        viewer.position = Vec3(x, y, z);
-    } else if (command == "forward" || command == "strafe") {
-        float d;
-        if (!(in >> d)) return false;
-        if (command == "forward") viewer.moveForward(d);
-        else viewer.strafe(d);
-    } else if (command == "turn") {
-        int a;
-        if (!(in >> a)) return false;
-        viewer.turn(a);
-    } else if (command == "tilt") {
-        int a;
-        if (!(in >> a)) return false;
-        viewer.orientation.pitch(a);
-        viewer.pitch += a;
-    } else if (command == "step") {
-        float x, y, z;
-        int left;
-        if (!(in >> x >> y >> z >> left)) return false;
-        viewer.step(Vec3(x, y, z), left);
-    } else if (command == "health") {
-        int n;
-        if (!(in >> n)) return false;
-        health = n;
-    } else {
-        return false;
+// The longest line read, far more than any command needs: a line without an end (from
+// /dev/zero, say) would otherwise fill the memory.
+constexpr std::size_t MAX_LINE = 1000;
+
+// The game's full energy (FULL_HEALTH in game/key_handler.cpp) and the steps a jump has left at
+// its first (JUMP_FIRST_STEP in game/world_update.cpp), counted down to 0.
+constexpr int FULL_ENERGY = 100;
+constexpr int JUMP_FIRST_STEP = 8;
+
+// A command and its values, a letter each: r a finite real, a whole degrees, e the energy, s the
+// steps of a jump left.
+struct CommandSpec {
+    const char* name;
+    const char* values;
+};
+
+constexpr CommandSpec COMMANDS[] = {
+    {"at", "rrr"},   {"forward", "r"}, {"strafe", "r"},   {"turn", "a"},
+    {"tilt", "a"},   {"step", "rrrs"}, {"health", "e"},
+};
+constexpr int MOST_VALUES = 4;
+
+struct WholeRange {
+    int min, max;
+    const char* what;
+};
+
+WholeRange wholeRange(char kind) {
+    if (kind == 'a') return {-359, 359, "whole degrees"};
+    if (kind == 'e') return {0, FULL_ENERGY, "a whole number"};
+    return {0, JUMP_FIRST_STEP, "a whole number"};
+}
+
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < line.size();) {
+        if (std::isspace(static_cast<unsigned char>(line[i]))) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        words.push_back(line.substr(start, i - start));
     }
-    return true;
+    return words;
+}
+
+// Reads and runs one command line; "" when it ran, else what is wrong with it. Its numbers are
+// read as the tools read their arguments (tools/common/arguments.h), and every word must be
+// one of its values.
+std::string run(const std::string& line) {
+    const std::vector<std::string> words = wordsOf(line);
+    const CommandSpec* spec = nullptr;
+    for (const CommandSpec& c : COMMANDS)
+        if (!words.empty() && words[0] == c.name) spec = &c;
+    if (spec == nullptr) return "not a command: " + shownText(line, MAX_LINE);
+    const std::string name = spec->name;
+    const std::size_t count = std::strlen(spec->values);
+    const std::string numbers = std::to_string(count) + (count == 1 ? " number" : " numbers");
+    if (words.size() - 1 < count) return name + " needs " + numbers;
+    if (words.size() - 1 > count)
+        return name + " takes " + numbers + ", not also " + toolargs::quoted(words[count + 1]);
+    float real[MOST_VALUES] = {};
+    int whole[MOST_VALUES] = {};
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::string& word = words[k + 1];
+        if (spec->values[k] == 'r') {
+            if (!toolargs::readFiniteReal(word, real[k])) return toolargs::notFiniteReal(name, word);
+        } else {
+            const WholeRange r = wholeRange(spec->values[k]);
+            if (!toolargs::readWholeNumber(word, r.min, r.max, whole[k]))
+                return toolargs::notWholeNumber(name, r.what, r.min, r.max, word);
+        }
+    }
+    if (name == "at") {
+        viewer.position = Vec3(real[0], real[1], real[2]);
+    } else if (name == "forward") {
+        viewer.moveForward(real[0]);
+    } else if (name == "strafe") {
+        viewer.strafe(real[0]);
+    } else if (name == "turn") {
+        viewer.turn(whole[0]);
+    } else if (name == "tilt") {
+        viewer.orientation.pitch(whole[0]);
+        viewer.pitch += whole[0];
+    } else if (name == "step") {
+        viewer.step(Vec3(real[0], real[1], real[2]), whole[3]);
+    } else {
+        health = whole[0];
+    }
+    return "";
+}
+
+// The next line of the input without its line end (LF or CR LF) into line. False at the end of
+// the input, or when the line is longer than MAX_LINE (too long is then set), which is read no
+// further.
+bool readLine(std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    int c = 0;
+    while ((c = std::getc(stdin)) != EOF && c != '\n') {
+        if (line.size() > MAX_LINE) {  // one more for a CR before the line end
+            tooLong = true;
+            return false;
+        }
+        line += static_cast<char>(c);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    tooLong = line.size() > MAX_LINE;
+    return !tooLong && (c == '\n' || !line.empty());
 }
 
 }  // namespace
@@ -110,10 +190,11 @@ int main(int argc, char** argv) {
         } else if (model != nullptr) {
             arguments.fail("one MODEL only, not also " + toolargs::quoted(word));
         } else {
-            model = word;
+            model = arguments.operand(word, "MODEL");
         }
     }
     if (model == nullptr) arguments.fail("no MODEL given");
+    toolargs::refuseUnreadableModel(USAGE.program, model);
 
     fillAngleTables();
     SoundRecorder& sounds = SoundRecorder::instance();
@@ -132,16 +213,19 @@ int main(int argc, char** argv) {
     health = 100;
 
     std::string line;
-    int number = 0;
-    while (std::getline(std::cin, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    bool tooLong = false;
+    for (long number = 1;; ++number) {
+        if (!readLine(line, tooLong)) {
+            if (!tooLong) return 0;
+            std::fprintf(stderr, "qvdwalk: line %ld: longer than %zu characters\n", number, MAX_LINE);
+            return 1;
+        }
         if (line.empty() || line[0] == '#') continue;
-        if (!run(line)) {
-            std::fprintf(stderr, "qvdwalk: line %d: not a command: %s\n", number, line.c_str());
+        const std::string problem = run(line);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "qvdwalk: line %ld: %s\n", number, problem.c_str());
             return 1;
         }
         report(sounds.takePlayed());
     }
-    return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/common/arguments.h"
+#include "tools/common/output_file.h"
 #include "tools/soundbuild/synth.h"
 
 using namespace soundbuild;
@@ -263,10 +264,7 @@ int main(int argc, char** argv) {
         normalise(s);
         if (std::string(name) != "modem.wav") fadeEnds(s);
         const std::string path = dir + "/" + name;
-        if (!writeWav(s, path)) {
-            std::fprintf(stderr, "soundbuild: cannot write %s\n", path.c_str());
-            return 1;
-        }
+        if (!writeWav(s, path)) toolfiles::cannotWrite(USAGE.program, path);
     }
     return 0;
 }

@@ -115,6 +115,8 @@ inline void normalise(Signal& s, double peak = 0.85) {
     for (double& v : s) v *= peak / m;
 }
 
+// Writes the signal as a WAV file, whole or not at all; false, with errno saying why, when it
+// cannot be written.
 bool writeWav(const Signal& s, const std::string& path);
 
 }  // namespace soundbuild

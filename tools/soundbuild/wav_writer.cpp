@@ -1,5 +1,4 @@
-#include <cstdio>
-
+#include "platform/kit/whole_file.h"
 #include "tools/soundbuild/synth.h"
 
 namespace soundbuild {
@@ -25,10 +24,7 @@ bool writeWav(const Signal& s, const std::string& path) {
         long q = std::lround(std::fmax(-1.0, std::fmin(1.0, v)) * 32767);
         u16(unsigned(q) & 0xFFFF);
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
+    return writeWholeFile(path, out.data(), out.size());
 }
 
 }  // namespace soundbuild

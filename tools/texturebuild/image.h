@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/output_file.h"
+
 namespace imagebuild {
 
 struct Rgb {
@@ -121,8 +123,9 @@ inline void drawBlockText(Image& img, const std::string& text, double centreX, i
     }
 }
 
-// An uncompressed 8-bit Windows BMP with the game's palette, rows bottom-up. A file that cannot
-// be written ends the program with 1, naming the file after the program's name.
+// An uncompressed 8-bit Windows BMP with the game's palette, rows bottom-up, written whole. A
+// file that cannot be written ends the program with 1, naming the file and the reason after the
+// program's name.
 inline void writeBmp(const Image& img, const std::string& path, const char* program) {
     int rowBytes = (img.width + 3) & ~3;
     std::uint32_t pixelBytes = std::uint32_t(rowBytes) * img.height, offset = 14 + 40 + 1024;
@@ -156,13 +159,7 @@ inline void writeBmp(const Image& img, const std::string& path, const char* prog
         for (int x = 0; x < img.width; ++x) out.push_back(img.px[std::size_t(y) * img.width + x]);
         for (int p = img.width; p < rowBytes; ++p) out.push_back(0);
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool written = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (f && std::fclose(f) != 0) written = false;  // the buffered rest may not fit
-    if (!written) {
-        std::fprintf(stderr, "%s: cannot write %s\n", program, path.c_str());
-        std::exit(1);
-    }
+    toolfiles::writeFileOrExit(program, path, out);
 }
 
 }  // namespace imagebuild
