@@ -74,12 +74,12 @@ constexpr int JUMP_FIRST_STEP = 8;
 
 // A command and its values, a letter each: r a finite real, a whole degrees, e the energy, s the
 // steps of a jump left.
-struct CommandSpec {
+struct CommandForm {
     const char* name;
     const char* values;
 };
 
-constexpr CommandSpec COMMANDS[] = {
+constexpr CommandForm COMMANDS[] = {
     {"at", "rrr"},   {"forward", "r"}, {"strafe", "r"},   {"turn", "a"},
     {"tilt", "a"},   {"step", "rrrs"}, {"health", "e"},
 };
@@ -115,12 +115,12 @@ std::vector<std::string> wordsOf(const std::string& line) {
 // one of its values.
 std::string run(const std::string& line) {
     const std::vector<std::string> words = wordsOf(line);
-    const CommandSpec* spec = nullptr;
-    for (const CommandSpec& c : COMMANDS)
-        if (!words.empty() && words[0] == c.name) spec = &c;
-    if (spec == nullptr) return "not a command: " + shownText(line, MAX_LINE);
-    const std::string name = spec->name;
-    const std::size_t count = std::strlen(spec->values);
+    const CommandForm* form = nullptr;
+    for (const CommandForm& c : COMMANDS)
+        if (!words.empty() && words[0] == c.name) form = &c;
+    if (form == nullptr) return "not a command: " + shownText(line, MAX_LINE);
+    const std::string name = form->name;
+    const std::size_t count = std::strlen(form->values);
     const std::string numbers = std::to_string(count) + (count == 1 ? " number" : " numbers");
     if (words.size() - 1 < count) return name + " needs " + numbers;
     if (words.size() - 1 > count)
@@ -129,10 +129,10 @@ std::string run(const std::string& line) {
     int whole[MOST_VALUES] = {};
     for (std::size_t k = 0; k < count; ++k) {
         const std::string& word = words[k + 1];
-        if (spec->values[k] == 'r') {
+        if (form->values[k] == 'r') {
             if (!toolargs::readFiniteReal(word, real[k])) return toolargs::notFiniteReal(name, word);
         } else {
-            const WholeRange r = wholeRange(spec->values[k]);
+            const WholeRange r = wholeRange(form->values[k]);
             if (!toolargs::readWholeNumber(word, r.min, r.max, whole[k]))
                 return toolargs::notWholeNumber(name, r.what, r.min, r.max, word);
         }
