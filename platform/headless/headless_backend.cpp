@@ -19,6 +19,7 @@
 #include "platform/headless/headless_runner.h"
 #include "platform/headless/headless_script.h"
 #include "platform/kit/png_writer.h"
+#include "platform/kit/whole_file.h"
 #include "platform/random/game_random.h"
 
 namespace {
@@ -102,13 +103,18 @@ std::string readFile(const std::string& path) {
     if (error) fail("cannot read the script " + name + ": " + error.message());
     if (std::filesystem::is_directory(status))
         fail("cannot read the script " + name + ": a folder");
-    std::FILE* in = std::fopen(path.c_str(), "rb");
+    // A named pipe is opened without waiting for a writer: with none, it reads as empty.
+    const int fd = openWithoutWaiting(path.c_str(), O_RDONLY);
+    std::FILE* in = fd < 0 ? nullptr : fdopen(fd, "rb");
     if (!in) {
         const int error = errno;
+        if (fd >= 0) close(fd);
         fail("cannot read the script " + name + ": " + std::strerror(error));
     }
     const std::string text = readScript(in, name);
     std::fclose(in);
+    if (text.empty() && std::filesystem::is_fifo(status))
+        fail("cannot read the script " + name + ": a pipe that nothing was written into");
     return text;
 }
 
@@ -125,9 +131,13 @@ void apply(const HeadlessOptions& options) {
     gameFixSeed(options.seed.value_or(runner().script.seed.value_or(DEFAULT_SEED)));
     runner().logPath = options.logPath;
     if (!options.logPath.empty()) {
-        runner().log = std::fopen(options.logPath.c_str(), "w");
+        // A named pipe with no reader is refused at once (ENXIO), not waited on.
+        const int fd = openWithoutWaiting(options.logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                          0666);
+        runner().log = fd < 0 ? nullptr : fdopen(fd, "w");
         if (!runner().log) {
             const int error = errno;
+            if (fd >= 0) close(fd);
             fail("cannot write the log " + shownPath(options.logPath) + ": " +
                  std::strerror(error));
         }

@@ -5,8 +5,9 @@
 // the name asked for; on any failure it is removed. So a full disk or a file size limit leaves
 // the earlier file, or none, under that name, never one cut short. A name that stands for a
 // device or a pipe (/dev/null, /dev/stdout) is written straight into, as nothing could be renamed
-// over it; a link to a file is followed, and that file is replaced. A file that is replaced keeps
-// its permissions. Header only: the builders link nothing of the game.
+// over it, and a named pipe with no reader is refused at once (ENXIO) rather than waited on; a
+// link to a file is followed, and that file is replaced. A file that is replaced keeps its
+// permissions. Header only: the builders link nothing of the game.
 #pragma once
 
 #include <fcntl.h>
@@ -16,6 +17,22 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+
+// open(2) that never waits for the other end of a named pipe: opened for writing, one with no
+// reader fails at once with ENXIO; opened for reading, one with no writer reads as empty. Once
+// open, reads and writes wait as usual. -1 with errno set when it fails.
+inline int openWithoutWaiting(const char* path, int flags, mode_t mode = 0) {
+    const int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0) return -1;
+    const int now = ::fcntl(fd, F_GETFL);
+    if (now < 0 || ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+        return -1;
+    }
+    return fd;
+}
 
 namespace whole_file_detail {
 
@@ -56,7 +73,7 @@ inline bool writeWholeFile(const std::string& path, const void* bytes, std::size
     struct stat old;
     const bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        const int fd = openWithoutWaiting(path.c_str(), O_WRONLY | O_TRUNC);
         return fd >= 0 && writeAndClose(fd, bytes, size);
     }
     std::string target = path;

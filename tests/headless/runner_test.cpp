@@ -1,6 +1,7 @@
 // The headless runner: the game's own main with the headless back end, run as a program.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <csignal>
@@ -173,6 +174,8 @@ TEST_F(Runner, OptionsAtTheEndsOfTheirRangesAreTaken) {
 
 TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
     std::filesystem::create_directory(dir.path() / "scripts");
+    // A named pipe that no other program holds open: the runner must not wait for one.
+    ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0644), 0);
     struct Case {
         std::string script;
         std::vector<std::string> options;
@@ -217,6 +220,8 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
          "headless: cannot write the log /dev/full: No space left on device"},
         {"dialog cancel\n", {"--log", "/dev/full"},
          "headless: cannot write the log /dev/full: No space left on device"},
+        {"2 end\n", {"--log", "pipe"},
+         "headless: cannot write the log pipe: No such device or address"},
         {"2 capture missing/a.png\n3 end\n", {},
          "headless: cannot write missing/a.png: No such file or directory"},
         {"2 capture /dev/full\n3 end\n", {},
@@ -236,6 +241,8 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
          "/dev/zero"},
         {"2 end\n", {}, "headless: cannot read the script /proc/self/mem: Input/output error",
          "/proc/self/mem"},
+        {"2 end\n", {}, "headless: cannot read the script pipe: a pipe that nothing was written into",
+         "pipe"},
         {"2 end\n", {}, "headless: cannot read the script from standard input: Is a directory",
          "-", "<scripts"},
         {"2 end\n", {},

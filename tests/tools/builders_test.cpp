@@ -5,6 +5,7 @@
 
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,10 +54,12 @@ int runLimited(const std::string& command, long limit) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Three ways for the first file to fail, each with its reason: its folder does not exist; every
-// file of the game folder is on a full disk, so that it opens and only its writes fail; or it may
-// grow to one byte short of its size, so that all but the last write succeed. The last leaves no
-// file cut short, and an earlier file of that name as it was.
+// Four ways for the first file to fail, each with its reason: its folder does not exist; every
+// file of the game folder is on a full disk, so that it opens and only its writes fail; every
+// one is a named pipe that no one reads, which is refused at once rather than waited on; or it
+// may grow to one byte short of its size, so that all but the last write succeed. The last
+// leaves no file cut short, and an earlier file of that name as it was. Each run is bounded in
+// time, so that a builder that waits fails here rather than hanging the test.
 TEST(Builders, AFileThatCannotBeWrittenEndsWithOneAndIsNamedWithTheReason) {
     namespace fs = std::filesystem;
     ScopedTempDir dir;
@@ -64,6 +67,9 @@ TEST(Builders, AFileThatCannotBeWrittenEndsWithOneAndIsNamedWithTheReason) {
     for (const auto& entry : fs::directory_iterator(ORVAN_GAME_DIR))
         fs::create_symlink("/dev/full", dir.path() / "full" / entry.path().filename());
     const std::vector<std::string> links = fileNamesIn(dir.path() / "full");
+    fs::create_directory(dir.path() / "pipes");
+    for (const std::string& name : links)
+        ASSERT_EQ(mkfifo((dir.path() / "pipes" / name).c_str(), 0644), 0) << name;
     fs::create_directory(dir.path() / "limited");
     const struct {
         const char* folder;
@@ -71,6 +77,7 @@ TEST(Builders, AFileThatCannotBeWrittenEndsWithOneAndIsNamedWithTheReason) {
     } failures[] = {
         {"missing", "No such file or directory"},
         {"full", "No space left on device"},
+        {"pipes", "No such device or address"},
         {"limited", "File too large"},
     };
     for (const Builder& b : BUILDERS) {
@@ -87,7 +94,7 @@ TEST(Builders, AFileThatCannotBeWrittenEndsWithOneAndIsNamedWithTheReason) {
                                              fs::path(ORVAN_GAME_DIR) / b.first)) - 1
                                        : 0;
             const fs::path destination = *b.file ? folder / b.file : folder;
-            const std::string command = builtProgram(b.program) + " " +
+            const std::string command = "timeout 30 " + builtProgram(b.program) + " " +
                                         b.source + " '" + destination.string() + "' > out.txt 2>&1";
             EXPECT_EQ(runLimited(command, limit), 1) << f.folder << ": " << command;
             EXPECT_EQ(dir.read("out.txt"), program + ": cannot write " + (folder / b.first).string() +
@@ -101,6 +108,7 @@ TEST(Builders, AFileThatCannotBeWrittenEndsWithOneAndIsNamedWithTheReason) {
     }
     EXPECT_FALSE(fs::exists(dir.path() / "missing"));
     EXPECT_EQ(fileNamesIn(dir.path() / "full"), links);  // still the links, nothing beside them
+    EXPECT_EQ(fileNamesIn(dir.path() / "pipes"), links);  // still the pipes
 }
 
 // A folder on a small file system of its own (a tmpfs), where the mount may be made: as root,
