@@ -2,6 +2,7 @@
 // how it writes the file: whole or not at all.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -171,6 +172,8 @@ TEST(WriteIndexedPng, RefusesAnUnwritablePathAndAnEmptyPicture) {
 // A name for a descriptor the program has open is written into that descriptor, where it
 // stands: appended when it was opened for appending, at its offset otherwise; the file it is
 // open on stays the same file, and the descriptor stays open past the written bytes.
+// Descriptors are named /dev/fd/N or /proc/self/fd/N here, which lead into /proc, where no
+// file can be made, and never /dev/stdout, which code that broke could replace.
 TEST(WriteIndexedPng, ANameForAnOpenDescriptorIsWrittenIntoTheOpenFile) {
     ScopedTempDir dir;
     const std::string png = noisePng();
@@ -210,6 +213,33 @@ TEST(WriteIndexedPng, ANameForAnOpenDescriptorIsWrittenIntoTheOpenFile) {
         EXPECT_TRUE(dir.read("app.txt") == expected) << dir.read("app.txt").size() << " bytes";
         EXPECT_EQ(fileNamesIn(dir.path()), (std::vector<std::string>{"app.txt", "link.png"}));
     }
+    // A descriptor of another program's is opened through /proc as the shell's > opens it: the
+    // file it is open on is written from its start, and stays the same file.
+    dir.write("app.txt", "earlier and longer than nothing\n");
+    struct stat before;
+    ASSERT_EQ(::stat("app.txt", &before), 0);
+    const int held = ::open("app.txt", O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    const std::string theirs = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(held);
+    HeldChild other(HeldCalls{}, [&theirs] { _exit(writeNoise(theirs.c_str()) ? 0 : 10); });
+    EXPECT_EQ(describeStatus(other.finish()), "exit 0");
+    ::close(held);
+    struct stat after;
+    ASSERT_EQ(::stat("app.txt", &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(dir.read("app.txt") == png) << dir.read("app.txt").size() << " bytes";
+    // What the program printed before, still in its buffer, comes first.
+    HeldChild child(HeldCalls{}, [] {
+        __fpurge(stdout);  // what the test printed is not the child's
+        const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out < 0 || ::dup2(out, 1) < 0) _exit(10);
+        std::printf("before");
+        if (!writeNoise("/dev/fd/1")) _exit(11);
+        std::printf("after");
+        _exit(std::fflush(stdout) == 0 ? 0 : 12);
+    });
+    EXPECT_EQ(describeStatus(child.finish()), "exit 0");
+    EXPECT_TRUE(dir.read("stdout.txt") == "before" + png + "after") << dir.read("stdout.txt").size() << " bytes";
 }
 
 // Where the bytes go: a file replaced keeps its permissions and its owner; a link to a file
@@ -377,7 +407,8 @@ TEST(WriteIndexedPng, AnEndingSignalLeavesTheEarlierFileAndNothingBeside) {
 // Another user's rights count (as root, the test becomes the user nobody in a child): a file
 // it may not write is refused, and so is a file it may write in a folder where it may make no
 // file, since that file could only be written in place and cut short by a full disk or a kill.
-// Both are left as they were.
+// Both are left as they were. A file of a group the writer is not in is replaced by one of the
+// writer's group, without the group's rights.
 TEST(WriteIndexedPng, AFileOrAFolderTheWriterMayNotWriteIsRefused) {
     namespace fs = std::filesystem;
     ScopedTempDir dir;
@@ -411,6 +442,17 @@ TEST(WriteIndexedPng, AFileOrAFolderTheWriterMayNotWriteIsRefused) {
     }
     EXPECT_EQ(fileNamesIn("mine"), std::vector<std::string>{"f.png"});
     EXPECT_EQ(fileNamesIn("theirs"), std::vector<std::string>{"f.png"});
+    if (!root) return;
+    dir.write("mine/group.png", "earlier\n");
+    ASSERT_EQ(::chown("mine/group.png", OTHER_USER, 0), 0);
+    ASSERT_EQ(::chmod("mine/group.png", 0664), 0);
+    HeldChild child(HeldCalls{}, [] { _exit(leaveRoot() && writeNoise("mine/group.png") ? 0 : 10); });
+    EXPECT_EQ(describeStatus(child.finish()), "exit 0");
+    struct stat replaced;
+    ASSERT_EQ(::stat("mine/group.png", &replaced), 0);
+    EXPECT_EQ(replaced.st_uid, OTHER_USER);
+    EXPECT_EQ(replaced.st_gid, OTHER_GROUP);
+    EXPECT_EQ(replaced.st_mode & 07777, 0604u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -237,10 +238,12 @@ TEST_F(Qvdview, AFileThatCannotBeWrittenIsNamedWithTheReasonAndLeftWhole) {
          "qvdview: cannot write frame.png: File too large\n"},
         {"", "--out missing/frame.png", "qvdview: cannot write missing/frame.png: No such file or directory\n"},
         {"", "--out loop", "qvdview: cannot write loop: Too many levels of symbolic links\n"},
-        {"exec >&-;", "--out /dev/stdout", "qvdview: cannot write /dev/stdout: Bad file descriptor\n"},
+        {"exec >&-;", "--out /dev/fd/1", "qvdview: cannot write /dev/fd/1: Bad file descriptor\n"},
         {"", "--depth /dev/fd/9", "qvdview: cannot write /dev/fd/9: Bad file descriptor\n"},
-        {"exec < frame.png;", "--out /dev/stdin", "qvdview: cannot write /dev/stdin: Bad file descriptor\n"},
+        {"exec < frame.png;", "--out /dev/fd/0", "qvdview: cannot write /dev/fd/0: Bad file descriptor\n"},
     };
+    // A shell may not undo a signal ignored when it started: SIGXFSZ starts at its default.
+    const auto sizeSignal = std::signal(SIGXFSZ, SIG_DFL);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.limit) + " " + c.output);
         if (std::string(c.output).find("full") != std::string::npos && !noFullDevice.empty()) {
@@ -258,6 +261,7 @@ TEST_F(Qvdview, AFileThatCannotBeWrittenIsNamedWithTheReasonAndLeftWhole) {
         if (noFullDevice.empty()) names.insert(names.begin() + 2, "full");
         EXPECT_EQ(fileNamesIn(dir.path()), names);
     }
+    std::signal(SIGXFSZ, sizeSignal);
 }
 
 // An output that is the same file as a model, or as the other output, is refused before
@@ -281,10 +285,10 @@ TEST_F(Qvdview, AnOutputThatIsAModelOrTheOtherOutputIsRefused) {
         {"--out new.png --depth dangling.png triangle.qvd",
          "--depth 'dangling.png' is the same file as --out 'new.png'"},
         {"--out f.png --depth f.png triangle.qvd", "--depth 'f.png' is the same file as --out 'f.png'"},
-        {"--out /dev/stdout triangle.qvd >> triangle.qvd",
-         "--out '/dev/stdout' is the same file as MODEL 'triangle.qvd'"},
-        {"--out /dev/stdout --depth written.bin triangle.qvd >> written.bin",
-         "--depth 'written.bin' is the same file as --out '/dev/stdout'"},
+        {"--out /dev/fd/1 triangle.qvd >> triangle.qvd",
+         "--out '/dev/fd/1' is the same file as MODEL 'triangle.qvd'"},
+        {"--out /dev/fd/1 --depth written.bin triangle.qvd >> written.bin",
+         "--depth 'written.bin' is the same file as --out '/dev/fd/1'"},
         {"--out f.png --depth d.bin triangle.qvd link.qvd > said.txt", ""},
     };
     const std::string model = dir.read("triangle.qvd");
@@ -315,7 +319,9 @@ TEST_F(Qvdview, AnOutputThatIsAModelOrTheOtherOutputIsRefused) {
 
 // A name for a descriptor qvdview has open is written into it, as the shell's redirection
 // would: appended to "app.txt" opened with >>, the frame, then the depth buffer, then the
-// line it prints; through a link to /dev/stdout too. The file stays the same file.
+// line it prints; through a link to the descriptor's name too. The file stays the same file.
+// Descriptors are named /dev/fd/N or /proc/self/fd/N here, which lead into /proc, where no
+// file can be made, and never /dev/stdout, which code that broke could replace.
 TEST_F(Qvdview, ANameForAnOpenDescriptorIsWrittenIntoTheOpenFile) {
     namespace fs = std::filesystem;
     ASSERT_EQ(std::system((builtProgram("qvdview") + " --eye 0 20 0 --out frame.png --depth depth.bin"
@@ -324,12 +330,12 @@ TEST_F(Qvdview, ANameForAnOpenDescriptorIsWrittenIntoTheOpenFile) {
     const std::string frame = dir.read("frame.png");
     const std::string depth = dir.read("depth.bin");
     const std::string said = dir.read("said.txt");
-    fs::create_symlink("/dev/stdout", dir.path() / "stdout.png");
+    fs::create_symlink("/proc/self/fd/1", dir.path() / "stdout.png");
     const struct {
         const char* command;
         std::string app;
     } cases[] = {
-        {"--out /dev/stdout triangle.qvd >> app.txt", "earlier\n" + frame + said},
+        {"--out /dev/fd/1 triangle.qvd >> app.txt", "earlier\n" + frame + said},
         {"--out stdout.png --depth /proc/self/fd/1 triangle.qvd >> app.txt", "earlier\n" + frame + depth + said},
         {"--depth /dev/fd/3 triangle.qvd 3>> app.txt > said.txt", "earlier\n" + depth},
     };

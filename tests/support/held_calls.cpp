@@ -144,10 +144,25 @@ HeldChild::HeldChild(const HeldCalls& calls, const std::vector<std::string>& arg
     });
 }
 
+namespace {
+
+// Every signal at its default and none blocked, however the test was started (Python, for
+// one, ignores SIGXFSZ, and nohup SIGHUP, for the programs it starts).
+void defaultSignals() {
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP) std::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+}  // namespace
+
 void HeldChild::start(const HeldCalls& calls, const std::function<void()>& body) {
     if (!calls.writes && !calls.naming && !calls.noUnnamedFiles) {  // a plain child
         pid_ = fork();
         if (pid_ == 0) {
+            defaultSignals();
             body();
             _exit(0);
         }
@@ -166,6 +181,7 @@ void HeldChild::start(const HeldCalls& calls, const std::function<void()>& body)
     }
     pid_ = fork();
     if (pid_ == 0) {
+        defaultSignals();
         close(sockets[0]);
         sock_fprog program{static_cast<unsigned short>(filter.size()), const_cast<sock_filter*>(filter.data())};
         int listener = -1;

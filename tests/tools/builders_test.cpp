@@ -269,6 +269,8 @@ TEST(Builders, TwoFilesThatAreOneFileAreRefusedBeforeAnythingIsWritten) {
 // would: appended to "app.txt" opened with >>, before what the builder prints after it; one
 // that is closed, or open only for reading, fails with "Bad file descriptor" and replaces
 // nothing.
+// Descriptors are named /dev/fd/N or /proc/self/fd/N here, which lead into /proc, where no
+// file can be made, and never /dev/stdout, which code that broke could replace.
 TEST(Builders, ANameForAnOpenDescriptorIsWrittenIntoTheOpenFile) {
     ScopedTempDir dir;
     for (const Builder& b : BUILDERS) {
@@ -279,19 +281,19 @@ TEST(Builders, ANameForAnOpenDescriptorIsWrittenIntoTheOpenFile) {
         ASSERT_EQ(runLimited(program + " " + b.file + " > said.txt", 0), 0);
         std::string message = dir.read("said.txt");
         const std::size_t named = message.find(b.file);
-        if (named != std::string::npos) message.replace(named, std::string(b.file).size(), "/dev/stdout");
+        if (named != std::string::npos) message.replace(named, std::string(b.file).size(), "/dev/fd/1");
         const struct {
             const char* command;   // the program's output name and redirections
             int exitCode;
             std::string app;       // app.txt afterwards
             std::string out;       // what the builder said on standard error
         } cases[] = {
-            {"/dev/stdout >> app.txt 2> out.txt", 0, "earlier\n" + builtFirstFile(b) + message, ""},
+            {"/dev/fd/1 >> app.txt 2> out.txt", 0, "earlier\n" + builtFirstFile(b) + message, ""},
             {"/dev/fd/3 3>> app.txt > said.txt 2> out.txt", 0, "earlier\n" + builtFirstFile(b), ""},
             {"/proc/self/fd/1 >&- 2> out.txt", 1, "earlier\n",
              programName(b) + ": cannot write /proc/self/fd/1: Bad file descriptor\n"},
-            {"/dev/stdin < app.txt > out.txt 2>&1", 1, "earlier\n",
-             programName(b) + ": cannot write /dev/stdin: Bad file descriptor\n"},
+            {"/dev/fd/0 < app.txt > out.txt 2>&1", 1, "earlier\n",
+             programName(b) + ": cannot write /dev/fd/0: Bad file descriptor\n"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.command);
