@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,12 +26,28 @@ std::string makeDevice(const std::filesystem::path& path, DeviceNumber number) {
     return "";
 }
 
+namespace {
+
+std::string contentOf(const std::string& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
 bool waitUntilWaitingForAPipe(pid_t pid) {
-    const std::string wchan = "/proc/" + std::to_string(pid) + "/wchan";
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string openat = std::to_string(SYS_openat) + " ";
     for (int round = 0; round < 3000; ++round) {
-        std::ifstream in(wchan);
-        const std::string where((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (where == "wait_for_partner") return true;  // the kernel's wait in a pipe's open
+        // The kernel's wait in a pipe's open; where a kernel does not name it, a sleep inside
+        // openat(2).
+        const std::string where = contentOf(proc + "/wchan");
+        if (where == "wait_for_partner") return true;
+        const std::string stat = contentOf(proc + "/stat");
+        const std::size_t state = stat.rfind(") ");
+        if ((where.empty() || where == "0") && state != std::string::npos && stat[state + 2] == 'S' &&
+            contentOf(proc + "/syscall").rfind(openat, 0) == 0)
+            return true;
         siginfo_t ended{};
         if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
             ended.si_pid == pid)
