@@ -5,8 +5,9 @@
 // name, or a link whose target is still to be made) stands for the name it would be made as: its
 // last part in its folder, the folder known by its own file. Only files that a write would
 // replace or make count: a device, a pipe or a socket is written into as it is, and two names for
-// /dev/null are no conflict. Header only: the builders, which link nothing of the game, use it
-// too.
+// /dev/null are no conflict; nor is the name of a descriptor that is not open (/dev/stdout with
+// standard output closed), which no write can make. A name of an open descriptor stands for the
+// file it is open on. Header only: the builders, which link nothing of the game, use it too.
 #pragma once
 
 #include <sys/stat.h>
@@ -15,6 +16,8 @@
 #include <cerrno>
 #include <climits>
 #include <string>
+
+#include "platform/kit/descriptor_name.h"
 
 namespace same_file_detail {
 
@@ -50,7 +53,8 @@ inline Identity identityOf(const std::string& path) {
         return identity;
     }
     const std::string free = freeNameBehindLinks(path);
-    if (free.empty()) return identity;
+    // A closed descriptor's name (/dev/stdout with standard output closed) can never be made.
+    if (free.empty() || descriptorNamed(free).named) return identity;
     const std::size_t slash = free.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : free.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? free : free.substr(slash + 1);

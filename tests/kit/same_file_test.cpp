@@ -1,6 +1,7 @@
 // sameFile: which two names a program must refuse as one file, in a folder of links, hard links
 // and names still to be made.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,11 @@ TEST(SameFile, NamesOfOneFileOrOfOneNameToBeMadeAreOneFile) {
     ASSERT_EQ(::symlink("loop1", "loop2"), 0);
     ASSERT_EQ(::symlink(".", "here"), 0);
     ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    // A descriptor open on model.qvd, and one that is not open at all.
+    const int open = ::open("model.qvd", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(open, 0);
+    const std::string openName = "/dev/fd/" + std::to_string(open);
+    ::close(987);
     const struct {
         const char* a;
         const char* b;
@@ -50,11 +56,15 @@ TEST(SameFile, NamesOfOneFileOrOfOneNameToBeMadeAreOneFile) {
         {"/dev/null", "/dev/null", false},
         {"missing/x.png", "missing/x.png", false},  // cannot be written at all
         {"sub", "sub", false},
+        {openName.c_str(), "model.qvd", true},     // the file the descriptor is open on
+        {"/dev/fd/987", "/dev/fd/987", false},    // closed: no write can make it
+        {"/proc/self/fd/987", "/dev/fd/987", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sameFile(c.a, c.b), c.same) << c.a << " and " << c.b;
         EXPECT_EQ(sameFile(c.b, c.a), c.same) << c.b << " and " << c.a;
     }
+    ::close(open);
 }
 
 }  // namespace

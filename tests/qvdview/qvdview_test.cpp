@@ -2,19 +2,26 @@
 // count out; clear refusals for bad arguments and unreadable models.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/engine/texture_bitmap.h"
 #include "tests/support/built_program.h"
+#include "tests/support/held_calls.h"
+#include "tests/support/own_devices.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -199,11 +206,21 @@ TEST_F(Qvdview, RefusesBadArgumentsAndUnreadableModels) {
     }
 }
 
+// The usage that follows a wrong argument.
+const std::string USAGE_LINES =
+    "usage: qvdview [--turn A] [--tilt P] [--view m00 m01 ... m22] --eye X Y Z\n"
+    "               [--out FRAME.png] [--depth DEPTH.bin]\n"
+    "               MODEL [--at X Y Z] [--orientation m00 ... m22] [MODEL ...]\n";
+
 // Each output file is written whole or not at all: one that cannot be written is named with
 // the reason, ends the run with 1 and leaves nothing of itself, an earlier file of its name as
-// it was. "full" is the full disk /dev/full; "ulimit -f 1" lets files grow to 512 bytes.
+// it was. "full" is the test's own full device; "ulimit -f 1" lets files grow to 512 bytes,
+// with SIGXFSZ ignored or at its default (which would end qvdview unheard). A name for a
+// descriptor that is closed, or open only for reading (on frame.png itself), is no file to
+// replace.
 TEST_F(Qvdview, AFileThatCannotBeWrittenIsNamedWithTheReasonAndLeftWhole) {
-    std::filesystem::create_symlink("/dev/full", dir.path() / "full");
+    const std::string noFullDevice = makeDevice(dir.path() / "full", FULL_DEVICE);
+    std::filesystem::create_symlink("loop", dir.path() / "loop");
     const struct {
         const char* limit;  // the shell's commands before qvdview
         const char* output;
@@ -215,19 +232,168 @@ TEST_F(Qvdview, AFileThatCannotBeWrittenIsNamedWithTheReasonAndLeftWhole) {
          "qvdview: cannot write frame.png: File too large\n"},
         {"trap '' XFSZ; ulimit -f 1;", "--depth frame.png",
          "qvdview: cannot write frame.png: File too large\n"},
+        {"trap - XFSZ; ulimit -f 1;", "--out frame.png",
+         "qvdview: cannot write frame.png: File too large\n"},
+        {"trap - XFSZ; ulimit -f 1;", "--depth frame.png",
+         "qvdview: cannot write frame.png: File too large\n"},
         {"", "--out missing/frame.png", "qvdview: cannot write missing/frame.png: No such file or directory\n"},
+        {"", "--out loop", "qvdview: cannot write loop: Too many levels of symbolic links\n"},
+        {"exec >&-;", "--out /dev/fd/1", "qvdview: cannot write /dev/fd/1: Bad file descriptor\n"},
+        {"", "--depth /dev/fd/9", "qvdview: cannot write /dev/fd/9: Bad file descriptor\n"},
+        {"exec < frame.png;", "--out /dev/fd/0", "qvdview: cannot write /dev/fd/0: Bad file descriptor\n"},
     };
+    // A shell may not undo a signal ignored when it started: SIGXFSZ starts at its default.
+    const auto sizeSignal = std::signal(SIGXFSZ, SIG_DFL);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.limit) + " " + c.output);
+        if (std::string(c.output).find("full") != std::string::npos && !noFullDevice.empty()) {
+            std::cout << "row skipped: " << noFullDevice << "\n";
+            continue;
+        }
         dir.write("frame.png", "earlier\n");
-        const std::string command = std::string(c.limit) + " " + builtProgram("qvdview") +
-                                    " --eye 0 20 0 " + c.output + " triangle.qvd > out.txt 2>&1";
+        const std::string command = std::string("(") + c.limit + " " + builtProgram("qvdview") +
+                                    " --eye 0 20 0 " + c.output + " triangle.qvd) > out.txt 2>&1";
         const int status = std::system(command.c_str());
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
         EXPECT_EQ(dir.read("out.txt"), c.message);
         EXPECT_EQ(dir.read("frame.png"), "earlier\n");
-        EXPECT_EQ(fileNamesIn(dir.path()), (std::vector<std::string>{"bspbaum.txt", "frame.png", "full",
-                                                                     "out.txt", "triangle.qvd"}));
+        std::vector<std::string> names = {"bspbaum.txt", "frame.png", "loop", "out.txt", "triangle.qvd"};
+        if (noFullDevice.empty()) names.insert(names.begin() + 2, "full");
+        EXPECT_EQ(fileNamesIn(dir.path()), names);
+    }
+    std::signal(SIGXFSZ, sizeSignal);
+}
+
+// An output that is the same file as a model, or as the other output, is refused before
+// anything is written, as a wrong argument: 2, both named, the usage; the model is left as it
+// was. One name twice, a link, a hard link, a link to a file still to be made, and an open
+// descriptor on the model all count; two names of a device do not.
+TEST_F(Qvdview, AnOutputThatIsAModelOrTheOtherOutputIsRefused) {
+    namespace fs = std::filesystem;
+    fs::create_symlink("triangle.qvd", dir.path() / "link.qvd");
+    fs::create_hard_link(dir.path() / "triangle.qvd", dir.path() / "hard.qvd");
+    fs::create_symlink("new.png", dir.path() / "dangling.png");
+    const struct {
+        const char* arguments;
+        const char* problem;  // "" for none
+    } cases[] = {
+        {"--out triangle.qvd triangle.qvd", "--out 'triangle.qvd' is the same file as MODEL 'triangle.qvd'"},
+        {"--out f.png --depth triangle.qvd triangle.qvd",
+         "--depth 'triangle.qvd' is the same file as MODEL 'triangle.qvd'"},
+        {"--depth ./triangle.qvd link.qvd", "--depth './triangle.qvd' is the same file as MODEL 'link.qvd'"},
+        {"--out hard.qvd triangle.qvd", "--out 'hard.qvd' is the same file as MODEL 'triangle.qvd'"},
+        {"--out new.png --depth dangling.png triangle.qvd",
+         "--depth 'dangling.png' is the same file as --out 'new.png'"},
+        {"--out f.png --depth f.png triangle.qvd", "--depth 'f.png' is the same file as --out 'f.png'"},
+        {"--out /dev/fd/1 triangle.qvd >> triangle.qvd",
+         "--out '/dev/fd/1' is the same file as MODEL 'triangle.qvd'"},
+        {"--out /dev/fd/1 --depth written.bin triangle.qvd >> written.bin",
+         "--depth 'written.bin' is the same file as --out '/dev/fd/1'"},
+        {"--out f.png --depth d.bin triangle.qvd link.qvd > said.txt", ""},
+    };
+    const std::string model = dir.read("triangle.qvd");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string command = builtProgram("qvdview") + " --eye 0 20 0 " + c.arguments + " 2> out.txt";
+        const int status = std::system(command.c_str());
+        const bool refused = *c.problem != '\0';
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, refused ? 2 : 0);
+        EXPECT_EQ(dir.read("out.txt"), refused ? "qvdview: " + std::string(c.problem) + "\n" + USAGE_LINES : "");
+        EXPECT_TRUE(dir.read("triangle.qvd") == model);
+        EXPECT_FALSE(fs::exists(dir.path() / "new.png"));
+        if (refused) {
+            EXPECT_FALSE(fs::exists(dir.path() / "f.png"));
+        }
+        fs::remove(dir.path() / "f.png");
+    }
+    // Two names for one device: each output is written into it.
+    const std::string noNullDevice = makeDevice(dir.path() / "null", NULL_DEVICE);
+    if (!noNullDevice.empty()) GTEST_SKIP() << noNullDevice;
+    fs::create_symlink("null", dir.path() / "null-link");
+    EXPECT_EQ(std::system((builtProgram("qvdview") + " --eye 0 20 0 --out null --depth null-link triangle.qvd"
+                                                     " > out.txt 2>&1").c_str()),
+              0)
+        << dir.read("out.txt");
+    EXPECT_TRUE(fs::is_character_file(dir.path() / "null"));
+}
+
+// A name for a descriptor qvdview has open is written into it, as the shell's redirection
+// would: appended to "app.txt" opened with >>, the frame, then the depth buffer, then the
+// line it prints; through a link to the descriptor's name too. The file stays the same file.
+// Descriptors are named /dev/fd/N or /proc/self/fd/N here, which lead into /proc, where no
+// file can be made, and never /dev/stdout, which code that broke could replace.
+TEST_F(Qvdview, ANameForAnOpenDescriptorIsWrittenIntoTheOpenFile) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(std::system((builtProgram("qvdview") + " --eye 0 20 0 --out frame.png --depth depth.bin"
+                                                     " triangle.qvd > said.txt").c_str()),
+              0);
+    const std::string frame = dir.read("frame.png");
+    const std::string depth = dir.read("depth.bin");
+    const std::string said = dir.read("said.txt");
+    fs::create_symlink("/proc/self/fd/1", dir.path() / "stdout.png");
+    const struct {
+        const char* command;
+        std::string app;
+    } cases[] = {
+        {"--out /dev/fd/1 triangle.qvd >> app.txt", "earlier\n" + frame + said},
+        {"--out stdout.png --depth /proc/self/fd/1 triangle.qvd >> app.txt", "earlier\n" + frame + depth + said},
+        {"--depth /dev/fd/3 triangle.qvd 3>> app.txt > said.txt", "earlier\n" + depth},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        dir.write("app.txt", "earlier\n");
+        struct stat before;
+        ASSERT_EQ(stat("app.txt", &before), 0);
+        const int status = std::system((builtProgram("qvdview") + " --eye 0 20 0 " + c.command + " 2> out.txt").c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << dir.read("out.txt");
+        EXPECT_TRUE(dir.read("app.txt") == c.app) << dir.read("app.txt").size() << " bytes";
+        struct stat after;
+        ASSERT_EQ(stat("app.txt", &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_TRUE(fs::is_symlink(dir.path() / "stdout.png"));
+    }
+}
+
+// An output that is a named pipe waits for its reader, who then reads the whole file.
+TEST_F(Qvdview, ANamedPipeWaitsForItsReader) {
+    ASSERT_EQ(std::system((builtProgram("qvdview") + " --eye 0 20 0 --out frame.png --depth depth.bin"
+                                                     " triangle.qvd > said.txt").c_str()),
+              0);
+    for (const char* option : {"--out", "--depth"}) {
+        SCOPED_TRACE(option);
+        ASSERT_EQ(mkfifo("pipe", 0644), 0);
+        HeldChild viewer(HeldCalls{},
+                         {builtProgram("qvdview"), "--eye", "0", "20", "0", option, "pipe", "triangle.qvd"},
+                         (dir.path() / "out.txt").string());
+        ASSERT_TRUE(waitUntilWaitingForAPipe(viewer.pid())) << dir.read("out.txt");
+        const std::string read = dir.read("pipe");
+        EXPECT_EQ(describeStatus(viewer.finish()), "exit 0") << dir.read("out.txt");
+        EXPECT_TRUE(read == dir.read(std::string(option) == "--out" ? "frame.png" : "depth.bin"))
+            << read.size() << " bytes read";
+        std::filesystem::remove("pipe");
+    }
+}
+
+// Ctrl-C, kill or a hang-up in the middle of either output leave its earlier file and nothing
+// beside it.
+TEST_F(Qvdview, AnEndingSignalLeavesTheEarlierFileAndNothingBeside) {
+    namespace fs = std::filesystem;
+    fs::create_directory("out");
+    ASSERT_EQ(std::system((builtProgram("qvdview") + " --eye 0 20 0 --out frame.png --depth depth.bin"
+                                                     " triangle.qvd > said.txt").c_str()),
+              0);
+    for (const char* option : {"--out", "--depth"}) {
+        SCOPED_TRACE(option);
+        const fs::path file = dir.path() / "out" / (std::string(option) == "--out" ? "frame.png" : "depth.bin");
+        expectEndingSignalsLeaveNoPartialFile(
+            [&](const HeldCalls& calls) {
+                return std::make_unique<HeldChild>(
+                    calls,
+                    std::vector<std::string>{builtProgram("qvdview"), "--eye", "0", "20", "0", option,
+                                             file.string(), "triangle.qvd"},
+                    (dir.path() / "out.txt").string());
+            },
+            file, dir.read(file.filename().string()));
     }
 }
 

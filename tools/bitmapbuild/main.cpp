@@ -1,7 +1,10 @@
 // bitmapbuild OUTDIR: draws the report card's paper (zeugnis.bmp, 640 x 480) and the 56 frames
 // of the four animations (160 x 90, palette index 215 transparent) into OUTDIR.
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/common/arguments.h"
 #include "tools/texturebuild/image.h"
@@ -109,14 +112,19 @@ void write(const Image& img, const std::string& path) { writeBmp(img, path, USAG
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string dir = toolargs::Arguments(argc, argv, USAGE).operands({"OUTDIR"})[0];
-    write(paper(), dir + "/zeugnis.bmp");
+    toolargs::Arguments arguments(argc, argv, USAGE);
+    const std::string dir = arguments.operands({"OUTDIR"})[0];
+    std::vector<std::pair<std::string, std::function<Image()>>> pictures = {{"zeugnis.bmp", paper}};
     for (int k = 0; k < 14; ++k) {
         std::string n = std::to_string(k + 1) + ".bmp";
-        write(logo(k), dir + "/orvan" + n);
-        write(question(k), dir + "/f" + n);
-        write(tick(k), dir + "/s" + n);
-        write(cross(k), dir + "/w" + n);
+        pictures.push_back({"orvan" + n, [k] { return logo(k); }});
+        pictures.push_back({"f" + n, [k] { return question(k); }});
+        pictures.push_back({"s" + n, [k] { return tick(k); }});
+        pictures.push_back({"w" + n, [k] { return cross(k); }});
     }
+    std::vector<std::string> files;
+    for (const auto& [name, draw] : pictures) files.push_back(name);
+    toolfiles::refuseOneFileTwiceIn(arguments, dir, files);
+    for (const auto& [name, draw] : pictures) write(draw(), dir + "/" + name);
     return 0;
 }

@@ -6,9 +6,12 @@
 // Characters 0x20 to 0xFF are those of Windows-1252: from the ISO 8859-1 font, except 0x80 to
 // 0x9F, which come from the ISO 10646 font by their Unicode code points. Codes that
 // Windows-1252 leaves empty, or that neither font has, show the question mark.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/kit/windows1252.h"
 #include "tools/common/arguments.h"
@@ -88,22 +91,37 @@ const toolargs::Usage USAGE = {
     "or OUTPUT could not be written, 2 for wrong arguments.\n",
 };
 
+// The sizes tried, the largest first, and the two files read for each: the Latin-1 font and
+// the ISO 10646 one that has 0x80-0x9F.
+const char* const SIZES[] = {"24", "18", "14", "12", "10", "08"};
+std::string latin1File(const std::string& folder, const char* size) {
+    return folder + "/ncenB" + size + "-ISO8859-1.pcf.gz";
+}
+std::string unicodeFile(const std::string& folder, const char* size) {
+    return folder + "/ncenB" + size + ".pcf.gz";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<const char*> operands =
-        toolargs::Arguments(argc, argv, USAGE).operands({"FONT_FOLDER", "OUTPUT"});
+    toolargs::Arguments arguments(argc, argv, USAGE);
+    const std::vector<const char*> operands = arguments.operands({"FONT_FOLDER", "OUTPUT"});
     const std::string folder = operands[0];
     const char* output = operands[1];
-    for (const char* size : {"24", "18", "14", "12", "10", "08"}) {
+    std::vector<toolfiles::NamedFile> fonts;  // those there to be read
+    for (const char* size : SIZES)
+        for (const std::string& file : {latin1File(folder, size), unicodeFile(folder, size)})
+            if (::access(file.c_str(), F_OK) == 0) fonts.push_back({file, "the font " + toolargs::quoted(file)});
+    toolfiles::refuseOneFileTwice(arguments, {{output, "OUTPUT " + toolargs::quoted(output)}}, fonts);
+    for (const char* size : SIZES) {
         std::string error;
-        std::string latin1Path = folder + "/ncenB" + size + "-ISO8859-1.pcf.gz";
+        std::string latin1Path = latin1File(folder, size);
         auto latin1 = readPcfFont(latin1Path, error);
         if (!latin1) {
             std::fprintf(stderr, "fontbuild: %s: %s\n", latin1Path.c_str(), error.c_str());
             continue;
         }
-        Sources fonts{std::move(*latin1), readPcfFont(folder + "/ncenB" + size + ".pcf.gz", error)};
+        Sources fonts{std::move(*latin1), readPcfFont(unicodeFile(folder, size), error)};
         if (!fonts.latin1.glyphFor(fallbackChar) || !fonts.latin1.glyphFor(' ')) {
             std::fprintf(stderr, "fontbuild: %s lacks the space or the question mark\n", latin1Path.c_str());
             return 1;

@@ -1,8 +1,11 @@
 // modelbuild OUTDIR: writes the game's nine model files and its door file into OUTDIR.
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/common/arguments.h"
+#include "tools/common/output_file.h"
 #include "tools/modelbuild/compile.h"
 #include "tools/modelbuild/qvd_writer.h"
 #include "tools/modelbuild/scenes.h"
@@ -26,16 +29,25 @@ static const toolargs::Usage USAGE = {
 };
 
 int main(int argc, char** argv) {
-    const std::string dir = toolargs::Arguments(argc, argv, USAGE).operands({"OUTDIR"})[0];
-    write(buildCity(), dir, "city.qvd");
-    write(buildHouse1(), dir, "house1.qvd");
-    write(buildHouse2(), dir, "house2.qvd");
-    write(buildRobot(), dir, "r2d2.qvd");
-    write(buildTerminal(false), dir, "frage.qvd");
-    write(buildTerminal(true), dir, "hacken.qvd");
-    write(buildHealth(1.0), dir, "health30.qvd");
-    write(buildHealth(0.6), dir, "health15.qvd");
-    write(buildPlayer(), dir, "player.qvd");
-    writeDoorFile(buildDoors(), dir + "/doors.qvd");
+    toolargs::Arguments arguments(argc, argv, USAGE);
+    const std::string dir = arguments.operands({"OUTDIR"})[0];
+    const std::pair<const char*, Model (*)()> models[] = {
+        {"city.qvd", buildCity},
+        {"house1.qvd", buildHouse1},
+        {"house2.qvd", buildHouse2},
+        {"r2d2.qvd", buildRobot},
+        {"frage.qvd", [] { return buildTerminal(false); }},
+        {"hacken.qvd", [] { return buildTerminal(true); }},
+        {"health30.qvd", [] { return buildHealth(1.0); }},
+        {"health15.qvd", [] { return buildHealth(0.6); }},
+        {"player.qvd", buildPlayer},
+    };
+    const char* doors = "doors.qvd";
+    std::vector<std::string> files;
+    for (const auto& [file, build] : models) files.push_back(file);
+    files.push_back(doors);
+    toolfiles::refuseOneFileTwiceIn(arguments, dir, files);
+    for (const auto& [file, build] : models) write(build(), dir, file);
+    writeDoorFile(buildDoors(), dir + "/" + doors);
     return 0;
 }

@@ -15,8 +15,9 @@
 // Models are read as the game reads them: their textures are looked up from the working folder
 // (and BITMAPS/, MGL_ROOT), and each read rewrites the model dumps there. Exit code 2 for wrong
 // arguments or a model that did not load, is not a regular file or is larger than any model, as
-// qvdcheck and qvdwalk; 1 for a fatal error of the reader or a file that cannot be written
-// (each is written whole or not at all).
+// qvdcheck and qvdwalk, and for an output that is the same file as a model or as the other
+// output; 1 for a fatal error of the reader or a file that cannot be written (each is written
+// whole or not at all: platform/kit/whole_file.h).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -131,6 +132,11 @@ Options parse(int argc, char** argv) {
     if (o.models.empty()) arguments.fail("no MODEL given");
     if (o.hasView && (o.turn != 0 || o.tilt != 0))
         arguments.fail("--view and --turn/--tilt exclude each other");
+    std::vector<toolfiles::NamedFile> outputs, inputs;
+    if (!o.out.empty()) outputs.push_back({o.out, "--out " + toolargs::quoted(o.out)});
+    if (!o.depth.empty()) outputs.push_back({o.depth, "--depth " + toolargs::quoted(o.depth)});
+    for (const ModelArgument& m : o.models) inputs.push_back({m.file, "MODEL " + toolargs::quoted(m.file)});
+    toolfiles::refuseOneFileTwice(arguments, outputs, inputs);
     return o;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/common/arguments.h"
 #include "tools/common/output_file.h"
@@ -239,7 +241,8 @@ const toolargs::Usage USAGE = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string dir = toolargs::Arguments(argc, argv, USAGE).operands({"OUTDIR"})[0];
+    toolargs::Arguments arguments(argc, argv, USAGE);
+    const std::string dir = arguments.operands({"OUTDIR"})[0];
     const std::pair<const char*, std::function<Signal()>> sounds[] = {
         {"Applause.wav", applause},
         {"argh.wav", [] { return cry(0.8, 190, 110, kVowelA, 0.8, 21); }},
@@ -259,6 +262,9 @@ int main(int argc, char** argv) {
         {"fall.wav", fall},
         {"fffp.wav", fffp},
     };
+    std::vector<std::string> files;
+    for (const auto& [name, make] : sounds) files.push_back(name);
+    toolfiles::refuseOneFileTwiceIn(arguments, dir, files);
     for (auto& [name, make] : sounds) {
         Signal s = make();
         normalise(s);

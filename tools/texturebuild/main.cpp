@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tools/common/arguments.h"
 #include "tools/texturebuild/image.h"
@@ -70,12 +71,17 @@ const toolargs::Usage USAGE = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string dir = toolargs::Arguments(argc, argv, USAGE).operands({"OUTDIR"})[0];
-    auto make = [&](const char* name, const Shader& s, const std::function<void(Image&)>& extra = {}) {
-        Image img(N, N);
-        paint(img, s);
-        if (extra) extra(img);
-        writeBmp(img, dir + "/" + name + ".bmp", USAGE.program);
+    toolargs::Arguments arguments(argc, argv, USAGE);
+    const std::string dir = arguments.operands({"OUTDIR"})[0];
+    // Each texture is listed first and drawn once all their names are known to be distinct files.
+    struct Texture {
+        std::string file;
+        Shader shader;
+        std::function<void(Image&)> extra;
+    };
+    std::vector<Texture> textures;
+    auto make = [&](const std::string& name, const Shader& s, const std::function<void(Image&)>& extra = {}) {
+        textures.push_back({name + ".bmp", s, extra});
     };
 
     make("brick", [](int x, int y) { Rgb c; return window(x, y, c) ? c : brick(x, y); });
@@ -102,7 +108,7 @@ int main(int argc, char** argv) {
     make("door", door);
     // The street doors of the two houses, each with its sign above.
     for (const char* house : {"1", "2"}) {
-        make((std::string("haus") + house).c_str(), [](int x, int y) {
+        make(std::string("haus") + house, [](int x, int y) {
             if (y < 64) return plasterColour(x, y, {215, 195, 150});
             return door(x, 14 + (y - 64) * 242 / 192);
         }, [house](Image& img) {
@@ -192,5 +198,14 @@ int main(int argc, char** argv) {
         double cloud = fractal(x, y, N, 4, 131);
         return mix(Rgb{40, 90, 200}, Rgb{250, 250, 250}, std::fmax(0.0, cloud - 0.5) * 2.0);
     });
+    std::vector<std::string> files;
+    for (const Texture& texture : textures) files.push_back(texture.file);
+    toolfiles::refuseOneFileTwiceIn(arguments, dir, files);
+    for (const Texture& texture : textures) {
+        Image img(N, N);
+        paint(img, texture.shader);
+        if (texture.extra) texture.extra(img);
+        writeBmp(img, dir + "/" + texture.file, USAGE.program);
+    }
     return 0;
 }
