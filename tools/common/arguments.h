@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/kit/shown_text.h"
+#include "platform/kit/standard_output.h"
 
 namespace toolargs {
 
@@ -32,6 +33,11 @@ struct Usage {
 // A word as a message quotes it: a start of it at most, so that a huge argument does not flood
 // the terminal, with the bytes a terminal would act on escaped (platform/kit/shown_text.h).
 inline std::string quoted(const std::string& word) { return "'" + shownText(word, 40) + "'"; }
+
+// A file or folder name as a message or a listing shows it, unquoted, by the same rule: whole up
+// to the longest path the system opens (PATH_MAX), so that no name of a file a tool has read or
+// written is cut.
+inline std::string shownName(const std::string& name) { return shownText(name, 4096); }
 
 // A whole number from min to max: digits with an optional minus, nothing before or after.
 inline bool readWholeNumber(const std::string& word, int min, int max, int& number) {
@@ -145,7 +151,7 @@ public:
 private:
     [[noreturn]] void help() const {
         std::printf("usage: %s%s", usage_.synopsis, usage_.details);
-        std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+        std::exit(flushStandardOutput() ? 0 : 1);
     }
 
     // The word after option, which must be there.
