@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/kit/standard_output.h"
 #include "tools/common/arguments.h"
 #include "tools/texturebuild/image.h"
 
@@ -109,6 +110,7 @@ void write(const Image& img, const std::string& path) { writeBmp(img, path, USAG
 }  // namespace
 
 int main(int argc, char** argv) {
+    checkStandardOutputAtExit(USAGE.program);
     const std::string dir = toolargs::Arguments(argc, argv, USAGE).operands({"OUTDIR"})[0];
     write(paper(), dir + "/zeugnis.bmp");
     for (int k = 0; k < 14; ++k) {

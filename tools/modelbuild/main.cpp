@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/kit/standard_output.h"
 #include "tools/common/arguments.h"
 #include "tools/modelbuild/compile.h"
 #include "tools/modelbuild/qvd_writer.h"
@@ -26,6 +27,7 @@ static const toolargs::Usage USAGE = {
 };
 
 int main(int argc, char** argv) {
+    checkStandardOutputAtExit(USAGE.program);
     const std::string dir = toolargs::Arguments(argc, argv, USAGE).operands({"OUTDIR"})[0];
     write(buildCity(), dir, "city.qvd");
     write(buildHouse1(), dir, "house1.qvd");

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/kit/standard_output.h"
 #include "tools/common/arguments.h"
 #include "tools/common/output_file.h"
 #include "tools/soundbuild/synth.h"
@@ -239,6 +240,7 @@ const toolargs::Usage USAGE = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    checkStandardOutputAtExit(USAGE.program);
     const std::string dir = toolargs::Arguments(argc, argv, USAGE).operands({"OUTDIR"})[0];
     const std::pair<const char*, std::function<Signal()>> sounds[] = {
         {"Applause.wav", applause},

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/kit/standard_output.h"
 #include "tools/common/arguments.h"
 #include "tools/texturebuild/image.h"
 
@@ -70,6 +71,7 @@ const toolargs::Usage USAGE = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    checkStandardOutputAtExit(USAGE.program);
     const std::string dir = toolargs::Arguments(argc, argv, USAGE).operands({"OUTDIR"})[0];
     auto make = [&](const char* name, const Shader& s, const std::function<void(Image&)>& extra = {}) {
         Image img(N, N);
