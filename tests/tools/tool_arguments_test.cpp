@@ -45,13 +45,13 @@ struct ToolRun {
     std::string out, errors;
 };
 
-// The tool run in the folder, ended after patience (exit code -1); with a redirection of its
-// standard streams, it is started by the shell, which makes it ("> /dev/full", "<&-").
+// The tool run in the folder, ended after patience (exit code -1); or started by the shell's
+// command line shell, in which "$@" stands for the tool and its arguments
+// ('exec "$@" > /dev/full').
 ToolRun run(const ScopedTempDir& dir, const Tool& tool, std::vector<std::string> arguments,
-            std::chrono::seconds patience = std::chrono::seconds(60), const std::string& redirection = "") {
+            std::chrono::seconds patience = std::chrono::seconds(60), const std::string& shell = "") {
     arguments.insert(arguments.begin(), std::string(ORVAN_BINARY_DIR) + "/" + tool.program);
-    if (!redirection.empty())
-        arguments.insert(arguments.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redirection});
+    if (!shell.empty()) arguments.insert(arguments.begin(), {"/bin/sh", "-c", shell, "sh"});
     ChildProcess child(arguments, dir.path());
     const int code = child.wait(patience);  // -1 for one still running, which is then killed
     return {code, child.output(), child.errors()};
@@ -204,7 +204,8 @@ TEST(ToolArguments, TheModelToolsRefuseWhatIsNoModelFile) {
 // What a tool writes on standard output is checked: a listing, a report or the help that cannot
 // be written (a full disk, here standard output on /dev/full; a closed descriptor) ends the
 // tool with 1 and the reason, once, rather than with 0 and the lines lost; a closed standard
-// output that nothing was written to is no fault.
+// output that nothing was written to is no fault. A walk whose commands never end stops at its
+// first lost line.
 TEST(ToolArguments, StandardOutputThatCannotBeWrittenEndsWithOneAndSaysWhy) {
     ScopedTempDir dir;
     const std::string triangle = sourcePath("tests/engine/fixtures/models/triangle.qvd").string();
@@ -214,28 +215,29 @@ TEST(ToolArguments, StandardOutputThatCannotBeWrittenEndsWithOneAndSaysWhy) {
     struct Case {
         const char* tool;
         std::vector<std::string> arguments;
-        const char* redirection;  // of the tool's standard streams, in the shell
+        std::string shell;        // the shell's command line, "$@" the tool
         std::string reason;       // "" when the tool ends well
     };
     std::vector<Case> cases = {
-        {"qvdcheck", {triangle}, "> /dev/full", full},
-        {"qvdcheck", {triangle, triangle}, ">&-", closed},
-        {"qvdview", {"--eye", "0", "20", "0", triangle}, "> /dev/full", full},
-        {"qvdwalk", {triangle}, "< walk.txt > /dev/full", full},
-        {"qvdwalk", {triangle}, "< walk.txt >&-", closed},
-        {"qvdwalk", {triangle}, "< /dev/null >&-", ""},  // nothing to say
-        {"modelbuild", {"out"}, "> /dev/full", full},
-        {"fontbuild", {ORVAN_X11_FONT_DIR, "out/f.fnt"}, "> /dev/full", full},
-        {"fontbuild", {ORVAN_X11_FONT_DIR, "out/f.fnt"}, ">&-", closed},
-        {"texturebuild", {"out"}, ">&-", ""},  // writes only its files
+        {"qvdcheck", {triangle}, "exec \"$@\" > /dev/full", full},
+        {"qvdcheck", {triangle, triangle}, "exec \"$@\" >&-", closed},
+        {"qvdview", {"--eye", "0", "20", "0", triangle}, "exec \"$@\" > /dev/full", full},
+        {"qvdwalk", {triangle}, "exec \"$@\" < walk.txt > /dev/full", full},
+        {"qvdwalk", {triangle}, "exec \"$@\" < walk.txt >&-", closed},
+        {"qvdwalk", {triangle}, "yes 'forward 1' | timeout 20 \"$@\" > /dev/full", full},
+        {"qvdwalk", {triangle}, "exec \"$@\" < /dev/null >&-", ""},  // nothing to say
+        {"modelbuild", {"out"}, "exec \"$@\" > /dev/full", full},
+        {"fontbuild", {ORVAN_X11_FONT_DIR, "out/f.fnt"}, "exec \"$@\" > /dev/full", full},
+        {"fontbuild", {ORVAN_X11_FONT_DIR, "out/f.fnt"}, "exec \"$@\" >&-", closed},
+        {"texturebuild", {"out"}, "exec \"$@\" >&-", ""},  // writes only its files
     };
     for (const Tool& tool : TOOLS) {
-        cases.push_back({tool.name, {"--help"}, "> /dev/full", full});
-        cases.push_back({tool.name, {"-h"}, ">&-", closed});
+        cases.push_back({tool.name, {"--help"}, "exec \"$@\" > /dev/full", full});
+        cases.push_back({tool.name, {"-h"}, "exec \"$@\" >&-", closed});
     }
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.tool) + " " + c.arguments[0] + " " + c.redirection);
-        const ToolRun r = run(dir, toolNamed(c.tool), c.arguments, std::chrono::seconds(60), c.redirection);
+        SCOPED_TRACE(std::string(c.tool) + " " + c.arguments[0] + ": " + c.shell);
+        const ToolRun r = run(dir, toolNamed(c.tool), c.arguments, std::chrono::seconds(30), c.shell);
         EXPECT_EQ(r.exitCode, c.reason.empty() ? 0 : 1);
         EXPECT_EQ(r.errors, c.reason.empty() ? "" : std::string(c.tool) + ": write error: " + c.reason + "\n");
     }

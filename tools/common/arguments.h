@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "platform/kit/shown_text.h"
-#include "platform/kit/standard_output.h"
 
 namespace toolargs {
 
@@ -151,7 +150,7 @@ public:
 private:
     [[noreturn]] void help() const {
         std::printf("usage: %s%s", usage_.synopsis, usage_.details);
-        std::exit(flushStandardOutput() ? 0 : 1);
+        std::exit(0);  // every tool checks its standard output at exit (standard_output.h)
     }
 
     // The word after option, which must be there.
