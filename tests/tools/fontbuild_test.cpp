@@ -74,6 +74,12 @@ PcfTestFont sharedBitmapFont(int count, int width, int height) {
     return f;
 }
 
+std::string manyTimes(const std::string& bytes, int count) {
+    std::string out;
+    for (int k = 0; k < count; ++k) out += bytes;
+    return out;
+}
+
 const std::string LATIN1 = "fonts/ncenB24-ISO8859-1.pcf.gz";
 const std::string UNICODE = "fonts/ncenB24.pcf.gz";
 
@@ -85,13 +91,14 @@ TEST(Fontbuild, ReadsEveryLayoutOfTheFormatAndWritesItsGlyphs) {
         const char* name;
         bool bigEndian, mostSignificantFirst;
         int padBytes, unitBytes;
-        bool compressedMetrics, packed;
+        bool compressedMetrics;
+        int members;  // of gzip data, 0 for a plain file
     } layouts[] = {
-        {"little-endian, bits from the right, plain", false, false, 1, 1, false, false},
-        {"big-endian, bits from the left, rows of 4, units of 4", true, true, 4, 4, true, true},
-        {"little-endian, bits from the left, units of 2 swapped", false, true, 4, 2, false, true},
-        {"big-endian, bits from the right, rows of 8, units of 4 swapped", true, false, 8, 4, true, true},
-        {"little-endian, bits from the right, units of 2", false, false, 2, 2, false, true},
+        {"little-endian, bits from the right, plain", false, false, 1, 1, false, 0},
+        {"big-endian, bits from the left, rows of 4, units of 4", true, true, 4, 4, true, 1},
+        {"little-endian, bits from the left, units of 2 swapped", false, true, 4, 2, false, 1},
+        {"big-endian, bits from the right, rows of 8, units of 4 swapped", true, false, 8, 4, true, 1},
+        {"little-endian, bits from the right, units of 2, in two gzip members", false, false, 2, 2, false, 2},
     };
     for (const auto& layout : layouts) {
         for (const bool withUnicode : {false, true}) {
@@ -104,7 +111,11 @@ TEST(Fontbuild, ReadsEveryLayoutOfTheFormatAndWritesItsGlyphs) {
             f.padBytes = layout.padBytes;
             f.unitBytes = layout.unitBytes;
             f.compressedMetrics = layout.compressedMetrics;
-            dir.write(LATIN1, layout.packed ? gzipped(pcfBytes(f)) : pcfBytes(f));
+            const std::string bytes = pcfBytes(f);
+            const std::size_t half = bytes.size() / 2;
+            dir.write(LATIN1, layout.members == 0   ? bytes
+                              : layout.members == 1 ? gzipped(bytes)
+                                                    : gzipped(bytes.substr(0, half)) + gzipped(bytes.substr(half)));
             if (withUnicode) {
                 PcfTestFont u = f;
                 u.glyphs.push_back({0, 2, 3, 2, 0, {"##", "#."}});
@@ -181,6 +192,9 @@ TEST(Fontbuild, AFontFileThatIsNoFontOfTheGameEndsWithOneAndSaysWhy) {
         {"16 MiB and a byte unpacked", write(gzipped(sixteenMiB + '\0')), 1,
          "larger than 16 MiB unpacked, more than any font"},
         {"16 MiB unpacked", write(gzipped(sixteenMiB)), 1, "not a PCF font"},
+        // Unpacked whole, these would take more memory than the run has.
+        {"1 GiB unpacked from 64 gzip members", write(manyTimes(gzipped(sixteenMiB), 64)), 1,
+         "larger than 16 MiB unpacked, more than any font"},
         {"gzip data cut short", write(good.substr(0, good.size() / 2)), 1, "damaged gzip data"},
         {"an ascent of 2^31 - 1", font([](PcfTestFont& f) { f.ascent = 0x7fffffff; }), 1, tooLarge},
         {"an ascent of 1025", font([](PcfTestFont& f) { f.ascent = 1025; }), 1, tooLarge},

@@ -9,7 +9,7 @@
 // loaded, 2 when one failed or the arguments are wrong; a fatal error of the reader (a missing
 // texture file, correspondences without a mapping, a full grid cell) prints its message and
 // ends with 1. A FILE that is not a regular file, or is larger than any model, is refused with
-// 2 before any file is loaded.
+// 2 before any file is loaded. A line of the listing that cannot be written ends it with 1.
 #include <cstdio>
 #include <cstring>
 #include <memory>
