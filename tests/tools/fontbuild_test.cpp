@@ -92,13 +92,14 @@ TEST(Fontbuild, ReadsEveryLayoutOfTheFormatAndWritesItsGlyphs) {
         bool bigEndian, mostSignificantFirst;
         int padBytes, unitBytes;
         bool compressedMetrics;
-        int members;  // of gzip data, 0 for a plain file
+        int members;  // of gzip data, 0 for a plain file (after two, bytes that are none are left)
     } layouts[] = {
         {"little-endian, bits from the right, plain", false, false, 1, 1, false, 0},
         {"big-endian, bits from the left, rows of 4, units of 4", true, true, 4, 4, true, 1},
         {"little-endian, bits from the left, units of 2 swapped", false, true, 4, 2, false, 1},
         {"big-endian, bits from the right, rows of 8, units of 4 swapped", true, false, 8, 4, true, 1},
-        {"little-endian, bits from the right, units of 2, in two gzip members", false, false, 2, 2, false, 2},
+        {"little-endian, bits from the right, units of 2, in two gzip members and zeros", false, false, 2, 2,
+         false, 2},
     };
     for (const auto& layout : layouts) {
         for (const bool withUnicode : {false, true}) {
@@ -115,7 +116,8 @@ TEST(Fontbuild, ReadsEveryLayoutOfTheFormatAndWritesItsGlyphs) {
             const std::size_t half = bytes.size() / 2;
             dir.write(LATIN1, layout.members == 0   ? bytes
                               : layout.members == 1 ? gzipped(bytes)
-                                                    : gzipped(bytes.substr(0, half)) + gzipped(bytes.substr(half)));
+                                                    : gzipped(bytes.substr(0, half)) + gzipped(bytes.substr(half)) +
+                                                          std::string(8, '\0'));
             if (withUnicode) {
                 PcfTestFont u = f;
                 u.glyphs.push_back({0, 2, 3, 2, 0, {"##", "#."}});

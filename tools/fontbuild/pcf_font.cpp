@@ -97,8 +97,9 @@ private:
     std::uint32_t format_ = 0;
 };
 
-// The bytes a gzip file unpacks to (every member, as gzip reads them), at most PCF_FILE_LIMIT:
-// a small file may unpack to gigabytes.
+// The bytes a gzip file unpacks to, at most PCF_FILE_LIMIT: a small file may unpack to
+// gigabytes. Every member is read, as zlib's own gzread reads them, and what follows the last
+// one is left, as it does.
 std::vector<std::uint8_t> gunzip(const std::vector<std::uint8_t>& packed) {
     z_stream stream{};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw BadFont("cannot unpack: out of memory");
@@ -114,7 +115,8 @@ std::vector<std::uint8_t> gunzip(const std::vector<std::uint8_t>& packed) {
         bytes.insert(bytes.end(), block, block + (sizeof block - stream.avail_out));
         if (bytes.size() > PCF_FILE_LIMIT) break;
         // Another member after this one's end.
-        if (status == Z_STREAM_END && stream.avail_in > 0) status = inflateReset(&stream);
+        const bool another = stream.avail_in >= 2 && stream.next_in[0] == 0x1f && stream.next_in[1] == 0x8b;
+        if (status == Z_STREAM_END && another) status = inflateReset(&stream);
     }
     inflateEnd(&stream);
     if (bytes.size() > PCF_FILE_LIMIT)
