@@ -12,7 +12,10 @@
 // beyond what the game's fonts take) ends the build with 1 and says why, rather than leave the
 // game a smaller size or the question mark in place of its letters.
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/kit/standard_output.h"
 #include "tools/common/arguments.h"
