@@ -17,10 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     const auto pcf = decodePcfFont(std::vector<std::uint8_t>(data, data + size), error);
     if (!pcf) return 0;
-    // The font as both sources, with cells as tall as the game's fonts may be.
+    // The font as both sources, in cells of up to 64 rows: every path of the conversion, while
+    // no input makes hundreds of megabytes of glyphs.
     RasterFont font;
     std::string problem;
-    if (makeGameFont(*pcf, &*pcf, PCF_LARGEST_SIDE, font, problem) != GameFontFit::made) return 0;
+    if (makeGameFont(*pcf, &*pcf, 64, font, problem) != GameFontFit::made) return 0;
     font.face = "fuzz";
     const std::string fnt = fntVersion3(font);
     MGL_font* read = kit::decodeFnt(std::vector<std::uint8_t>(fnt.begin(), fnt.end()));
