@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/framework/dialog_font.h"
+#include "platform/kit/standard_output.h"
 #include "resources/start_dialog.h"
 #include "tools/common/arguments.h"
 #include "tools/common/output_file.h"
@@ -132,6 +133,7 @@ const toolargs::Usage USAGE = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    checkStandardOutputAtExit(USAGE.program);
     const char* output = toolargs::Arguments(argc, argv, USAGE).operands({"OUTPUT.bmp"})[0];
     std::vector<std::uint8_t> pixels(WIDTH * HEIGHT);
     paint(pixels);

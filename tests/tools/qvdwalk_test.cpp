@@ -11,14 +11,14 @@
 
 namespace {
 
-// Runs qvdwalk in the working folder with the commands as its input, or with the file input in
-// their place; its output and exit code (-1 for a run that did not end within a minute, which
-// is then killed).
+// Runs qvdwalk in the working folder with the commands as its input, or with the shell's
+// redirection input in their place; its output and exit code (-1 for a run that did not end
+// within a minute, which is then killed).
 std::string walk(const ScopedTempDir& dir, const std::string& arguments,
-                 const std::string& commands, int& status, const std::string& input = "commands.txt") {
+                 const std::string& commands, int& status, const std::string& input = "< commands.txt") {
     dir.write("commands.txt", commands);
     ChildProcess child({"/bin/sh", "-c",
-                        "exec " + builtProgram("qvdwalk") + " " + arguments + " < " + input +
+                        "exec " + builtProgram("qvdwalk") + " " + arguments + " " + input +
                             " 2> errors.txt"},
                        dir.path());
     status = child.wait(std::chrono::minutes(1));
@@ -164,35 +164,42 @@ TEST(Qvdwalk, ACommandTakesExactlyItsNumbersEachReadWhole) {
 }
 
 // A line is read up to 1000 characters (a CR before its end not counted): one longer, or an
-// input without line ends such as /dev/zero, ends the walk with 1 at once.
-TEST(Qvdwalk, ALineLongerThanTheLimitEndsTheWalk) {
+// input without line ends such as /dev/zero, ends the walk with 1 at once. So does an input that
+// cannot be read, which is no end of the commands: a folder, a closed descriptor or one open only
+// for writing.
+TEST(Qvdwalk, ALineLongerThanTheLimitOrAnInputThatCannotBeReadEndsTheWalk) {
     ScopedTempDir dir;
     dir.write("world.qvd", tileWorldText());
     const std::string comment(1000, '#');
+    const std::string report = "eye 0 0 0 pitch 0 energy 50 sounds\n";
     const struct {
         std::string commands;
         const char* input;
         int exitCode;
+        std::string out;
         const char* errors;
     } cases[] = {
-        {comment + "\nhealth 50\n", "commands.txt", 0, ""},
-        {comment + "\r\nhealth 50\r\n", "commands.txt", 0, ""},
-        {"health 50\n" + comment + "#\nhealth 50\n", "commands.txt", 1,
+        {comment + "\nhealth 50\n", "< commands.txt", 0, report, ""},
+        {comment + "\r\nhealth 50\r\n", "< commands.txt", 0, report, ""},
+        {"health 50\n" + comment + "#\nhealth 50\n", "< commands.txt", 1, report,
          "qvdwalk: line 2: longer than 1000 characters\n"},
-        {"health 50\n" + comment + "\r\r\n", "commands.txt", 1,
+        {"health 50\n" + comment + "\r\r\n", "< commands.txt", 1, report,
          "qvdwalk: line 2: longer than 1000 characters\n"},
-        {"health 50\n" + comment + "#", "commands.txt", 1,
+        {"health 50\n" + comment + "#", "< commands.txt", 1, report,
          "qvdwalk: line 2: longer than 1000 characters\n"},
-        {"", "/dev/zero", 1, "qvdwalk: line 1: longer than 1000 characters\n"},
+        {"", "< /dev/zero", 1, "", "qvdwalk: line 1: longer than 1000 characters\n"},
+        {"", "< .", 1, "", "qvdwalk: cannot read the commands: Is a directory\n"},
+        {"", "<&-", 1, "", "qvdwalk: cannot read the commands: Bad file descriptor\n"},
+        {"", "0> written.txt", 1, "", "qvdwalk: cannot read the commands: Bad file descriptor\n"},
+        {"", "< /dev/null", 0, "", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.commands.substr(c.commands.size() > 1008 ? 1008 : 0) + " < " + c.input);
+        SCOPED_TRACE(c.commands.substr(c.commands.size() > 1008 ? 1008 : 0) + " " + c.input);
         int status = 0;
         const std::string out = walk(dir, "--cell 50 world.qvd", c.commands, status, c.input);
         EXPECT_EQ(status, c.exitCode);
         EXPECT_EQ(dir.read("errors.txt"), c.errors);
-        const std::string report = "eye 0 0 0 pitch 0 energy 50 sounds\n";
-        EXPECT_EQ(out, *c.input == '/' ? "" : report) << out;
+        EXPECT_EQ(out, c.out);
     }
 }
 

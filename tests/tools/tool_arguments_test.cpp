@@ -13,6 +13,7 @@
 
 #include "tests/headless/child_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/pcf_writer.h"
 
 namespace {
 
@@ -44,9 +45,13 @@ struct ToolRun {
     std::string out, errors;
 };
 
+// The tool run in the folder, ended after patience (exit code -1); or started by the shell's
+// command line shell, in which "$@" stands for the tool and its arguments
+// ('exec "$@" > /dev/full').
 ToolRun run(const ScopedTempDir& dir, const Tool& tool, std::vector<std::string> arguments,
-            std::chrono::seconds patience = std::chrono::seconds(60)) {
+            std::chrono::seconds patience = std::chrono::seconds(60), const std::string& shell = "") {
     arguments.insert(arguments.begin(), std::string(ORVAN_BINARY_DIR) + "/" + tool.program);
+    if (!shell.empty()) arguments.insert(arguments.begin(), {"/bin/sh", "-c", shell, "sh"});
     ChildProcess child(arguments, dir.path());
     const int code = child.wait(patience);  // -1 for one still running, which is then killed
     return {code, child.output(), child.errors()};
@@ -193,6 +198,120 @@ TEST(ToolArguments, TheModelToolsRefuseWhatIsNoModelFile) {
                 EXPECT_EQ(r.errors.find(c.file + std::string(": ")), std::string::npos) << r.errors;
             }
         }
+    }
+}
+
+// What a tool writes on standard output is checked: a listing, a report or the help that cannot
+// be written (a full disk, here standard output on /dev/full; a closed descriptor) ends the
+// tool with 1 and the reason, once, rather than with 0 and the lines lost; a closed standard
+// output that nothing was written to is no fault. A walk whose commands never end stops at its
+// first lost line.
+TEST(ToolArguments, StandardOutputThatCannotBeWrittenEndsWithOneAndSaysWhy) {
+    ScopedTempDir dir;
+    const std::string triangle = sourcePath("tests/engine/fixtures/models/triangle.qvd").string();
+    dir.write("walk.txt", "at 0 0 0\nforward 1\nforward 1\n");
+    std::filesystem::create_directory(dir.path() / "out");
+    const std::string full = "No space left on device", closed = "Bad file descriptor";
+    struct Case {
+        const char* tool;
+        std::vector<std::string> arguments;
+        std::string shell;        // the shell's command line, "$@" the tool
+        std::string reason;       // "" when the tool ends well
+    };
+    std::vector<Case> cases = {
+        {"qvdcheck", {triangle}, "exec \"$@\" > /dev/full", full},
+        {"qvdcheck", {triangle, triangle}, "exec \"$@\" >&-", closed},
+        {"qvdview", {"--eye", "0", "20", "0", triangle}, "exec \"$@\" > /dev/full", full},
+        {"qvdwalk", {triangle}, "exec \"$@\" < walk.txt > /dev/full", full},
+        {"qvdwalk", {triangle}, "exec \"$@\" < walk.txt >&-", closed},
+        {"qvdwalk", {triangle}, "yes 'forward 1' | timeout 20 \"$@\" > /dev/full", full},
+        {"qvdwalk", {triangle}, "exec \"$@\" < /dev/null >&-", ""},  // nothing to say
+        {"modelbuild", {"out"}, "exec \"$@\" > /dev/full", full},
+        {"fontbuild", {ORVAN_X11_FONT_DIR, "out/f.fnt"}, "exec \"$@\" > /dev/full", full},
+        {"fontbuild", {ORVAN_X11_FONT_DIR, "out/f.fnt"}, "exec \"$@\" >&-", closed},
+        {"texturebuild", {"out"}, "exec \"$@\" >&-", ""},  // writes only its files
+    };
+    for (const Tool& tool : TOOLS) {
+        cases.push_back({tool.name, {"--help"}, "exec \"$@\" > /dev/full", full});
+        cases.push_back({tool.name, {"-h"}, "exec \"$@\" >&-", closed});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + c.arguments[0] + ": " + c.shell);
+        const ToolRun r = run(dir, toolNamed(c.tool), c.arguments, std::chrono::seconds(30), c.shell);
+        EXPECT_EQ(r.exitCode, c.reason.empty() ? 0 : 1);
+        EXPECT_EQ(r.errors, c.reason.empty() ? "" : std::string(c.tool) + ": write error: " + c.reason + "\n");
+    }
+}
+
+// Whether text holds a byte a terminal could act on: a control byte other than the line end, a
+// C1 control in UTF-8, or a byte of no UTF-8 sequence (checked as far as this test needs: any
+// byte of 0x80 and above outside the two-byte sequences it writes).
+bool holdsRawControl(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n') || c == 0x7f) return true;
+        if (c < 0x80) continue;
+        const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c < 0xc2 || c > 0xdf || (next & 0xc0) != 0x80 || (c == 0xc2 && next < 0xa0)) return true;
+        ++i;
+    }
+    return false;
+}
+
+// Every word or name from the command line that a message or a listing shows goes through one
+// rule: C0 and C1 controls, DEL and bytes of no UTF-8 sequence as \xNN, UTF-8 letters as they
+// are, so that a name sends nothing to the terminal and splits no line.
+TEST(ToolArguments, EveryNameAMessageShowsIsShownByTheQuotingRule) {
+    namespace fs = std::filesystem;
+    ScopedTempDir dir;
+    const std::string triangle = sourcePath("tests/engine/fixtures/models/triangle.qvd").string();
+    for (const char* name : {"tri\n\xc2\x9b.qvd", "M\xfcller.qvd", "M\xc3\xbcller.qvd"})
+        fs::copy_file(triangle, dir.path() / name);
+    fs::create_directory(dir.path() / "d\x1b.qvd");
+    // A folder of a damaged font, and one of a font that lacks the question mark.
+    fs::create_directory(dir.path() / "f\x9b");
+    dir.write("f\x9b/ncenB24-ISO8859-1.pcf.gz", "no font");
+    fs::create_directory(dir.path() / "g\x7f");
+    PcfTestFont spaceOnly;
+    spaceOnly.glyphs = {{0, 0, 4, 0, 0, {}}};
+    spaceOnly.codes = {{' ', 0}};
+    dir.write("g\x7f/ncenB24-ISO8859-1.pcf.gz", pcfBytes(spaceOnly));
+    const std::string fonts = ORVAN_X11_FONT_DIR;
+    const struct {
+        const char* tool;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string line;  // the first line of the output and the errors, in that order
+    } cases[] = {
+        {"qvdcheck", {"m\x1b[2J.qvd"}, 2, "failed m\\x1b[2J.qvd"},
+        {"qvdcheck", {"tri\n\xc2\x9b.qvd"}, 0, "loaded tri\\x0a\\xc2\\x9b.qvd"},
+        {"qvdcheck", {"M\xfcller.qvd"}, 0, "loaded M\\xfcller.qvd"},
+        {"qvdcheck", {"M\xc3\xbcller.qvd"}, 0, "loaded M\xc3\xbcller.qvd"},
+        {"qvdcheck", {"d\x1b.qvd"}, 2, "qvdcheck: cannot read the model file d\\x1b.qvd: not a regular file"},
+        {"qvdview", {"--eye", "0", "20", "0", "--out", "no\ndir/x.png", triangle}, 1,
+         "qvdview: cannot write no\\x0adir/x.png: No such file or directory"},
+        {"qvdview", {"--eye", "0", "20", "0", "\x9b.qvd"}, 2, "qvdview: cannot read the model file \\x9b.qvd"},
+        {"qvdwalk", {"m\x1b.qvd"}, 2, "qvdwalk: m\\x1b.qvd did not load"},
+        {"modelbuild", {"d\x1b"}, 1, "modelbuild: cannot write d\\x1b/city.qvd: No such file or directory"},
+        {"start_background", {"\xc2\x85/s.bmp"}, 1,
+         "start_background: cannot write \\xc2\\x85/s.bmp: No such file or directory"},
+        {"fontbuild", {"f\x1b", "out.fnt"}, 1, "fontbuild: no font f\\x1b/ncenB24-ISO8859-1.pcf.gz"},
+        {"fontbuild", {"f\x9b", "out.fnt"}, 1,
+         "fontbuild: cannot read the font f\\x9b/ncenB24-ISO8859-1.pcf.gz: not a PCF font"},
+        {"fontbuild", {"g\x7f", "out.fnt"}, 1,
+         "fontbuild: cannot use ncenB24 of g\\x7f: it lacks the space or the question mark"},
+        {"fontbuild", {fonts, "o\n/x.fnt"}, 1, "fontbuild: cannot write o\\x0a/x.fnt: No such file or directory"},
+        {"fontbuild", {fonts, "\xc2\x9b.fnt"}, 0, "fontbuild: \\xc2\\x9b.fnt from ncenB12, cell 19 pixels, "
+                                                   "0x80-0x9F from the ISO 10646 font"},
+        {"soundbuild", {"--\xc2\x9b"}, 2, "soundbuild: unknown option '--\\xc2\\x9b'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + c.line);
+        const ToolRun r = run(dir, toolNamed(c.tool), c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        const std::string all = r.out + r.errors;
+        EXPECT_EQ(all.substr(0, all.find('\n')), c.line);
+        EXPECT_FALSE(holdsRawControl(all)) << all;
     }
 }
 

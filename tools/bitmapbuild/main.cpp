@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kit/standard_output.h"
 #include "tools/common/arguments.h"
 #include "tools/texturebuild/image.h"
 
@@ -112,6 +113,7 @@ void write(const Image& img, const std::string& path) { writeBmp(img, path, USAG
 }  // namespace
 
 int main(int argc, char** argv) {
+    checkStandardOutputAtExit(USAGE.program);
     toolargs::Arguments arguments(argc, argv, USAGE);
     const std::string dir = arguments.operands({"OUTDIR"})[0];
     std::vector<std::pair<std::string, std::function<Image()>>> pictures = {{"zeugnis.bmp", paper}};

@@ -33,6 +33,11 @@ struct Usage {
 // the terminal, with the bytes a terminal would act on escaped (platform/kit/shown_text.h).
 inline std::string quoted(const std::string& word) { return "'" + shownText(word, 40) + "'"; }
 
+// A file or folder name as a message or a listing shows it, unquoted, by the same rule: whole up
+// to the longest path the system opens (PATH_MAX), so that no name of a file a tool has read or
+// written is cut.
+inline std::string shownName(const std::string& name) { return shownText(name, 4096); }
+
 // A whole number from min to max: digits with an optional minus, nothing before or after.
 inline bool readWholeNumber(const std::string& word, int min, int max, int& number) {
     const std::size_t start = !word.empty() && word[0] == '-' ? 1 : 0;
@@ -145,7 +150,7 @@ public:
 private:
     [[noreturn]] void help() const {
         std::printf("usage: %s%s", usage_.synopsis, usage_.details);
-        std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+        std::exit(0);  // every tool checks its standard output at exit (standard_output.h)
     }
 
     // The word after option, which must be there.

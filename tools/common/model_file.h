@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tools/common/arguments.h"
+
 namespace toolargs {
 
 // Far more than any model: one of 2000 points, polygons, faces and nodes, each of its lines 255
@@ -34,7 +36,8 @@ inline std::string modelFileProblem(const char* path) {
 inline void refuseUnreadableModel(const char* program, const char* path) {
     const std::string problem = modelFileProblem(path);
     if (problem.empty()) return;
-    std::fprintf(stderr, "%s: cannot read the model file %s: %s\n", program, path, problem.c_str());
+    std::fprintf(stderr, "%s: cannot read the model file %s: %s\n", program, shownName(path).c_str(),
+                 problem.c_str());
     std::exit(2);
 }
 

@@ -23,7 +23,8 @@ namespace toolfiles {
 
 // After a failed write, with errno still holding its reason.
 [[noreturn]] inline void cannotWrite(const char* program, const std::string& path) {
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, path.c_str(), std::strerror(errno));
+    const char* reason = std::strerror(errno);  // before the name is made, which may set errno
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, toolargs::shownName(path).c_str(), reason);
     std::exit(1);
 }
 

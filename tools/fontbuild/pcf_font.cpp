@@ -3,10 +3,16 @@
 // row padding.
 #include "tools/fontbuild/pcf_font.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+
+#include "platform/kit/whole_file.h"
 
 namespace {
 
@@ -23,6 +29,17 @@ constexpr std::uint32_t formatCompressedMetrics = 0x100;
 struct BadFont : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// What is said of a file that is, or unpacks to, more than PCF_FILE_LIMIT bytes.
+std::string largerThanAnyFont(const char* how) {
+    return "larger than " + std::to_string(PCF_FILE_LIMIT >> 20) + " MiB" + how + ", more than any font";
+}
+
+// What is said of a glyph or a font reaching further than PCF_LARGEST_SIDE.
+std::string tooLarge(const char* what) {
+    return std::string(what) + " beyond " + std::to_string(PCF_LARGEST_SIDE) +
+           " pixels, more than the game's fonts take";
+}
 
 // Reads fields from one table, in the table's byte order, never past its end.
 class Reader {
@@ -80,16 +97,31 @@ private:
     std::uint32_t format_ = 0;
 };
 
-std::vector<std::uint8_t> readGzipFile(const std::string& path) {
-    gzFile file = gzopen(path.c_str(), "rb");  // reads plain files unchanged as well
-    if (!file) throw BadFont("cannot open the file");
+// The bytes a gzip file unpacks to, at most PCF_FILE_LIMIT: a small file may unpack to
+// gigabytes. Every member is read, as zlib's own gzread reads them, and what follows the last
+// one is left, as it does.
+std::vector<std::uint8_t> gunzip(const std::vector<std::uint8_t>& packed) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw BadFont("cannot unpack: out of memory");
     std::vector<std::uint8_t> bytes;
     std::uint8_t block[65536];
-    int got;
-    while ((got = gzread(file, block, sizeof block)) > 0) bytes.insert(bytes.end(), block, block + got);
-    bool failed = got < 0;
-    gzclose(file);
-    if (failed) throw BadFont("damaged gzip data");
+    stream.next_in = const_cast<Bytef*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = block;
+        stream.avail_out = sizeof block;
+        status = inflate(&stream, Z_NO_FLUSH);
+        bytes.insert(bytes.end(), block, block + (sizeof block - stream.avail_out));
+        if (bytes.size() > PCF_FILE_LIMIT) break;
+        // Another member after this one's end.
+        const bool another = stream.avail_in >= 2 && stream.next_in[0] == 0x1f && stream.next_in[1] == 0x8b;
+        if (status == Z_STREAM_END && another) status = inflateReset(&stream);
+    }
+    inflateEnd(&stream);
+    if (bytes.size() > PCF_FILE_LIMIT)
+        throw BadFont(largerThanAnyFont(" unpacked"));
+    if (status != Z_STREAM_END) throw BadFont("damaged gzip data");
     return bytes;
 }
 
@@ -117,11 +149,12 @@ void readMetrics(Reader r, PcfFont& font) {
             g.descent = r.i16();
             r.skip(2);  // attributes
         }
-        if (g.rightBearing < g.leftBearing || g.ascent + g.descent < 0) throw BadFont("bad glyph metrics");
+        if (g.width() < 0 || g.height() < 0) throw BadFont("bad glyph metrics");
+        if (g.width() > PCF_LARGEST_SIDE || g.height() > PCF_LARGEST_SIDE) throw BadFont(tooLarge("a glyph"));
     }
 }
 
-void readBitmaps(Reader r, const std::vector<std::uint8_t>& data, PcfFont& font) {
+void readBitmaps(Reader r, PcfFont& font) {
     std::size_t count = r.u32();
     if (count != font.glyphs.size()) throw BadFont("bitmaps and metrics disagree");
     std::vector<std::uint32_t> offsets(count);
@@ -129,33 +162,21 @@ void readBitmaps(Reader r, const std::vector<std::uint8_t>& data, PcfFont& font)
     std::uint32_t sizes[4];
     for (auto& s : sizes) s = r.u32();
     const unsigned padBytes = 1u << (r.format() & 3);
-    const unsigned unitBytes = 1u << ((r.format() >> 4) & 3);
-    const bool msbBits = (r.format() & formatMostSignificantBitFirst) != 0;
+    font.unitBytes = 1u << ((r.format() >> 4) & 3);
+    font.mostSignificantFirst = (r.format() & formatMostSignificantBitFirst) != 0;
+    font.swapInUnits = font.unitBytes > 1 && r.bigEndian() != font.mostSignificantFirst;
+    // A unit wider than a row's padding would take its bytes from beyond the row.
+    if (font.unitBytes > padBytes) throw BadFont("bad bitmap format");
     const std::size_t bitsStart = r.position();
     const std::size_t bitsSize = sizes[r.format() & 3];
     if (bitsSize > r.end() - bitsStart) throw BadFont("bitmaps cut short");
 
     for (std::size_t i = 0; i < count; ++i) {
         PcfGlyph& g = font.glyphs[i];
-        int width = g.rightBearing - g.leftBearing;
-        int height = g.ascent + g.descent;
-        std::size_t rowBytes = ((static_cast<std::size_t>(width) + 7) / 8 + padBytes - 1) / padBytes * padBytes;
-        if (offsets[i] > bitsSize || rowBytes * height > bitsSize - offsets[i]) throw BadFont("glyph beyond the bitmaps");
-        g.pixels.assign(static_cast<std::size_t>(width) * height, 0);
-        for (int y = 0; y < height; ++y) {
-            std::size_t row = bitsStart + offsets[i] + rowBytes * y;
-            for (int x = 0; x < width; ++x) {
-                // Within a scan unit the bytes come in the table's byte order; when that
-                // differs from its bit order they are swapped.
-                std::size_t byteIndex = static_cast<std::size_t>(x) / 8;
-                if (unitBytes > 1 && r.bigEndian() != msbBits) {
-                    byteIndex = byteIndex / unitBytes * unitBytes + (unitBytes - 1 - byteIndex % unitBytes);
-                }
-                std::uint8_t byte = data[row + byteIndex];
-                int bit = msbBits ? 7 - x % 8 : x % 8;
-                g.pixels[static_cast<std::size_t>(y * width + x)] = (byte >> bit) & 1;
-            }
-        }
+        g.rowBytes = ((static_cast<std::size_t>(g.width()) + 7) / 8 + padBytes - 1) / padBytes * padBytes;
+        if (offsets[i] > bitsSize || g.rowBytes * static_cast<std::size_t>(g.height()) > bitsSize - offsets[i])
+            throw BadFont("glyph beyond the bitmaps");
+        g.bitsAt = bitsStart + offsets[i];
     }
 }
 
@@ -179,15 +200,31 @@ void readEncodings(Reader r, PcfFont& font) {
 
 void readAccelerators(Reader r, PcfFont& font) {
     r.skip(8);  // flags and padding
-    font.ascent = r.i32();
-    font.descent = r.i32();
+    const std::int32_t ascent = r.i32(), descent = r.i32();
+    for (const std::int32_t side : {ascent, descent})
+        if (side > PCF_LARGEST_SIDE || side < -PCF_LARGEST_SIDE) throw BadFont(tooLarge("the font's ascent or descent"));
+    font.ascent = ascent;
+    font.descent = descent;
 }
 
 }  // namespace
 
-std::optional<PcfFont> readPcfFont(const std::string& path, std::string& error) {
+bool PcfFont::inkAt(const PcfGlyph& glyph, int column, int row) const {
+    // Within a scan unit the bytes come in the table's byte order; when that differs from its
+    // bit order they are swapped.
+    std::size_t byteIndex = static_cast<std::size_t>(column) / 8;
+    if (swapInUnits) byteIndex = byteIndex / unitBytes * unitBytes + (unitBytes - 1 - byteIndex % unitBytes);
+    const std::uint8_t byte = bytes[glyph.bitsAt + glyph.rowBytes * static_cast<std::size_t>(row) + byteIndex];
+    const int bit = mostSignificantFirst ? 7 - column % 8 : column % 8;
+    return ((byte >> bit) & 1) != 0;
+}
+
+std::optional<PcfFont> decodePcfFont(const std::vector<std::uint8_t>& file, std::string& error) {
     try {
-        std::vector<std::uint8_t> data = readGzipFile(path);
+        PcfFont font;
+        const bool packed = file.size() >= 2 && file[0] == 0x1f && file[1] == 0x8b;
+        font.bytes = packed ? gunzip(file) : file;
+        const std::vector<std::uint8_t>& data = font.bytes;
         if (data.size() < 8 || data[0] != 1 || data[1] != 'f' || data[2] != 'c' || data[3] != 'p') {
             throw BadFont("not a PCF font");
         }
@@ -207,9 +244,8 @@ std::optional<PcfFont> readPcfFont(const std::string& path, std::string& error) 
             if (it == tables.end()) throw BadFont("a table is missing");
             return Reader(data, it->second.offset, it->second.size);
         };
-        PcfFont font;
         readMetrics(table(tableMetrics), font);
-        readBitmaps(table(tableBitmaps), data, font);
+        readBitmaps(table(tableBitmaps), font);
         readEncodings(table(tableEncodings), font);
         readAccelerators(table(tables.count(tableBdfAccelerators) ? tableBdfAccelerators : tableAccelerators),
                          font);
@@ -218,4 +254,41 @@ std::optional<PcfFont> readPcfFont(const std::string& path, std::string& error) 
         error = e.what();
         return std::nullopt;
     }
+}
+
+std::optional<PcfFont> readPcfFont(const std::string& path, std::string& error, bool& missing) {
+    missing = false;
+    // Opened without waiting for a pipe's writer, and looked at before anything is read.
+    const int fd = openWithoutWaiting(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    const std::string tooLong = largerThanAnyFont("");
+    struct stat status;
+    std::vector<std::uint8_t> file;
+    if (::fstat(fd, &status) != 0) {
+        error = std::strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        error = "not a regular file";
+    } else if (static_cast<unsigned long long>(status.st_size) > PCF_FILE_LIMIT) {
+        error = tooLong;
+    } else {
+        std::uint8_t block[65536];
+        while (error.empty()) {
+            const ssize_t got = ::read(fd, block, sizeof block);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                if (got < 0) error = std::strerror(errno);
+                break;
+            }
+            file.insert(file.end(), block, block + got);
+            // A file that grew since it was looked at.
+            if (file.size() > PCF_FILE_LIMIT) error = tooLong;
+        }
+    }
+    ::close(fd);
+    if (!error.empty()) return std::nullopt;
+    return decodePcfFont(file, error);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kit/standard_output.h"
 #include "tools/common/arguments.h"
 #include "tools/common/output_file.h"
 #include "tools/modelbuild/compile.h"
@@ -29,6 +30,7 @@ static const toolargs::Usage USAGE = {
 };
 
 int main(int argc, char** argv) {
+    checkStandardOutputAtExit(USAGE.program);
     toolargs::Arguments arguments(argc, argv, USAGE);
     const std::string dir = arguments.operands({"OUTDIR"})[0];
     const std::pair<const char*, Model (*)()> models[] = {

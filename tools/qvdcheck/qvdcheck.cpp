@@ -9,7 +9,7 @@
 // loaded, 2 when one failed or the arguments are wrong; a fatal error of the reader (a missing
 // texture file, correspondences without a mapping, a full grid cell) prints its message and
 // ends with 1. A FILE that is not a regular file, or is larger than any model, is refused with
-// 2 before any file is loaded.
+// 2 before any file is loaded. A line of the listing that cannot be written ends it with 1.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -20,6 +20,7 @@
 #include "engine/collision_grid.h"
 #include "engine/object3d.h"
 #include "engine/texture_manager.h"
+#include "platform/kit/standard_output.h"
 #include "tools/common/arguments.h"
 #include "tools/common/model_file.h"
 
@@ -38,6 +39,7 @@ const toolargs::Usage USAGE = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    checkStandardOutputAtExit(USAGE.program);
     // Every argument is read before the first load: a wrong one further on loads nothing.
     toolargs::Arguments arguments(argc, argv, USAGE);
     std::vector<std::pair<const char*, int>> files;  // each with its cell size, -1 for no grid
@@ -66,8 +68,8 @@ int main(int argc, char** argv) {
         models.push_back(std::make_unique<Object3D>(file, file, Mat3(1, 0, 0, 0, 1, 0, 0, 0, 1),
                                                     Vec3(), &textures, 0, cell, Vec3(), Vec3()));
         const bool loaded = models.back()->loadFailed == 0;
-        std::printf("%s %s\n", loaded ? "loaded" : "failed", file);
-        std::fflush(stdout);
+        std::printf("%s %s\n", loaded ? "loaded" : "failed", toolargs::shownName(file).c_str());
+        if (!flushStandardOutput()) return 1;  // the listing is lost: the check at exit says why
         allLoaded = allLoaded && loaded;
     }
     return allLoaded ? 0 : 2;

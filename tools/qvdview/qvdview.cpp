@@ -36,6 +36,7 @@
 #include "game/globals.h"
 #include "platform/kit/mgl.h"
 #include "platform/kit/png_writer.h"
+#include "platform/kit/standard_output.h"
 #include "tools/common/arguments.h"
 #include "tools/common/model_file.h"
 #include "tools/common/output_file.h"
@@ -162,6 +163,7 @@ std::vector<std::uint8_t> depthBytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    checkStandardOutputAtExit(USAGE.program);
     const Options o = parse(argc, argv);
     for (const ModelArgument& m : o.models) toolargs::refuseUnreadableModel(USAGE.program, m.file.c_str());
     fillAngleTables();
@@ -181,7 +183,8 @@ int main(int argc, char** argv) {
                                                     m.orientation, m.position, &textures, 0, -1,
                                                     Vec3(), Vec3()));
         if (models.back()->loadFailed != 0) {
-            std::fprintf(stderr, "qvdview: cannot read the model file %s\n", m.file.c_str());
+            std::fprintf(stderr, "qvdview: cannot read the model file %s\n",
+                         toolargs::shownName(m.file).c_str());
             return 2;
         }
     }

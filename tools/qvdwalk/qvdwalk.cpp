@@ -18,10 +18,11 @@
 // the model's own start position (0, 0, 0 here) with the game's base orientation, pitch 0 and
 // energy 100. Exit code 0 at the end of the input; 1 for a line that is not a command (an
 // unknown command, a missing, wrong or extra value) or is longer than 1000 characters, with
-// its line number; 2 for wrong arguments or a model that did not load, is not a regular file or
+// its line number, and for an input that cannot be read (a folder, a closed descriptor); 2 for wrong arguments or a model that did not load, is not a regular file or
 // is larger than any model; a fatal error of the reader (a missing texture file, a full grid
 // cell) prints its message and ends with 1.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,7 @@
 #include "engine/viewer.h"
 #include "game/globals.h"
 #include "platform/kit/shown_text.h"
+#include "platform/kit/standard_output.h"
 #include "tools/common/arguments.h"
 #include "tools/common/model_file.h"
 #include "tools/common/sound_recorder.h"
@@ -51,7 +53,8 @@ const toolargs::Usage USAGE = {
     "X Y Z D are finite reals, A whole degrees from -359 to 359, LEFT from 0 to 8, N from 0 to\n"
     "100. After each it prints the eye, the pitch, the energy and the sounds played. Exit code\n"
     "0 at the end of the input, 1 for a line that is not a command or is longer than 1000\n"
-    "characters, 2 for wrong arguments or a MODEL that did not load.\n",
+    "characters or for an input that cannot be read, 2 for wrong arguments or a MODEL that did\n"
+    "not load.\n",
 };
 
 void report(const std::vector<int>& sounds) {
@@ -60,7 +63,8 @@ void report(const std::vector<int>& sounds) {
                 viewer.pitch, health);
     for (int s : sounds) std::printf(" %d", s);
     std::printf("\n");
-    std::fflush(stdout);
+    // Each line as it is made, for a script that waits for it; one that is lost ends the walk.
+    if (!flushStandardOutput()) std::exit(1);
 }
 
 // The longest line read, far more than any command needs: a line without an end (from
@@ -156,28 +160,29 @@ std::string run(const std::string& line) {
     return "";
 }
 
-// The next line of the input without its line end (LF or CR LF) into line. False at the end of
-// the input, or when the line is longer than MAX_LINE (too long is then set), which is read no
-// further.
-bool readLine(std::string& line, bool& tooLong) {
+enum class Read { line, end, tooLong, failed };
+
+// The next line of the input without its line end (LF or CR LF) into line: Read::line, or
+// Read::end at the end of the input. A line longer than MAX_LINE is read no further
+// (Read::tooLong); an input that cannot be read (a folder, a closed descriptor) is no end of
+// the commands but Read::failed, with errno saying why.
+Read readLine(std::string& line) {
     line.clear();
-    tooLong = false;
     int c = 0;
     while ((c = std::getc(stdin)) != EOF && c != '\n') {
-        if (line.size() > MAX_LINE) {  // one more for a CR before the line end
-            tooLong = true;
-            return false;
-        }
+        if (line.size() > MAX_LINE) return Read::tooLong;  // one more for a CR before the line end
         line += static_cast<char>(c);
     }
+    if (c == EOF && std::ferror(stdin)) return Read::failed;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    tooLong = line.size() > MAX_LINE;
-    return !tooLong && (c == '\n' || !line.empty());
+    if (line.size() > MAX_LINE) return Read::tooLong;
+    return c == '\n' || !line.empty() ? Read::line : Read::end;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    checkStandardOutputAtExit(USAGE.program);
     toolargs::Arguments arguments(argc, argv, USAGE);
     int cell = 40;
     const char* model = nullptr;
@@ -205,7 +210,7 @@ int main(int argc, char** argv) {
                                             &origin, &origin);
     if (world->loadFailed) {
         // Every move would be refused: a walk on it tells nothing.
-        std::fprintf(stderr, "qvdwalk: %s did not load\n", model);
+        std::fprintf(stderr, "qvdwalk: %s did not load\n", toolargs::shownName(model).c_str());
         return 2;
     }
     viewer.world = world;
@@ -213,10 +218,14 @@ int main(int argc, char** argv) {
     health = 100;
 
     std::string line;
-    bool tooLong = false;
     for (long number = 1;; ++number) {
-        if (!readLine(line, tooLong)) {
-            if (!tooLong) return 0;
+        const Read read = readLine(line);
+        if (read == Read::end) return 0;
+        if (read == Read::failed) {
+            std::fprintf(stderr, "qvdwalk: cannot read the commands: %s\n", std::strerror(errno));
+            return 1;
+        }
+        if (read == Read::tooLong) {
             std::fprintf(stderr, "qvdwalk: line %ld: longer than %zu characters\n", number, MAX_LINE);
             return 1;
         }

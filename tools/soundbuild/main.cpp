@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kit/standard_output.h"
 #include "tools/common/arguments.h"
 #include "tools/common/output_file.h"
 #include "tools/soundbuild/synth.h"
@@ -241,6 +242,7 @@ const toolargs::Usage USAGE = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    checkStandardOutputAtExit(USAGE.program);
     toolargs::Arguments arguments(argc, argv, USAGE);
     const std::string dir = arguments.operands({"OUTDIR"})[0];
     const std::pair<const char*, std::function<Signal()>> sounds[] = {

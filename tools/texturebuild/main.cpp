@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/standard_output.h"
 #include "tools/common/arguments.h"
 #include "tools/texturebuild/image.h"
 
@@ -71,6 +72,7 @@ const toolargs::Usage USAGE = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    checkStandardOutputAtExit(USAGE.program);
     toolargs::Arguments arguments(argc, argv, USAGE);
     const std::string dir = arguments.operands({"OUTDIR"})[0];
     // Each texture is listed first and drawn once all their names are known to be distinct files.
