@@ -140,4 +140,36 @@ TEST(Script, BadLinesSayWhereAndWhy) {
     }
 }
 
+// A script may ask for a million actions (each key pressed, each dialog answer, each other
+// command) and ten thousand captures; one more, of any kind, is refused on the line that asks.
+TEST(Script, AScriptMayAskForAMillionActionsAndTenThousandCaptures) {
+    auto repeated = [](const std::string& words, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += words;
+        return text;
+    };
+    std::string captures;
+    for (int i = 1; i <= 10000; ++i) captures += "1 capture f" + std::to_string(i) + ".png\n";
+    const std::string full = "dialog" + repeated(" cancel", 500000) + "\n1 press" +
+                             repeated(" a", 489999) + "\n" + captures + "2 end\n";
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parseScript(full, script, error)) << error;
+    EXPECT_EQ(script.dialogButtons.size(), 500000u);
+    EXPECT_EQ(script.actions.size(), 500000u);
+    EXPECT_EQ(script.actions.back().line, 10003);
+    const std::string actions = "the script asks for more than 1000000 actions, the runner's limit";
+    const std::pair<std::string, std::string> over[] = {
+        {"\ndialog" + repeated(" start", 1000001) + "\n", "line 2: " + actions},
+        {"\n1 press" + repeated(" a", 1000001) + "\n", "line 2: " + actions},
+        {full + "3 close no\n", "line 10004: " + actions},
+        {captures + "2 capture more.png\n",
+         "line 10001: the script asks for more than 10000 captures, the runner's limit"},
+    };
+    for (const auto& [text, message] : over) {
+        EXPECT_FALSE(parseScript(text, script, error)) << message;
+        EXPECT_EQ(error, message);
+    }
+}
+
 }  // namespace
