@@ -417,6 +417,8 @@ TEST_F(Runner, AnOutputThatIsTheScriptOrAnotherOutputIsRefusedBeforeAnythingIsWr
         EXPECT_EQ(dir.read("run.txt"), c.script) << c.message;
         EXPECT_FALSE(std::filesystem::exists("log.txt")) << c.message;
         EXPECT_FALSE(std::filesystem::exists("a.png")) << c.message;
+        std::filesystem::remove("log.txt");
+        std::filesystem::remove("a.png");
     }
 }
 
