@@ -139,10 +139,15 @@ Script parsed(const std::string& text) {
     return script;
 }
 
-void apply(const HeadlessOptions& options, Script script) {
+// Starts the back end afresh, with no script and no log yet.
+void reset() {
     if (runner().log) std::fclose(runner().log);
     runner() = Runner{};
     runner().configured = true;
+}
+
+void apply(const HeadlessOptions& options, Script script) {
+    reset();
     runner().script = std::move(script);
     runner().clockStep = options.clockStep.value_or(
         runner().script.clockStep.value_or(DEFAULT_CLOCK_STEP));
@@ -368,7 +373,10 @@ void perform(const ScriptAction& action) {
 
 }  // namespace
 
-void headlessConfigure(const HeadlessOptions& options) { apply(options, parsed(options.script)); }
+void headlessConfigure(const HeadlessOptions& options) {
+    reset();  // a bad script leaves no earlier run's script or log behind
+    apply(options, parsed(options.script));
+}
 
 void headlessStartRunner(int argc, char** argv) {
     holdClosedStandardDescriptors();
