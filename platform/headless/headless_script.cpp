@@ -44,7 +44,7 @@ std::string quoted(const std::string& word) { return "'" + shownWord(word) + "'"
 // adding up, so that a word of any length stays above it.
 enum class Number { Fine, NotDecimal, OutOfRange };
 
-Number readNumber(const std::string& word, std::uint64_t high, std::uint64_t& value) {
+Number readNumber(std::string_view word, std::uint64_t high, std::uint64_t& value) {
     if (word.empty()) return Number::NotDecimal;
     value = 0;
     for (const char c : word) {
@@ -55,7 +55,7 @@ Number readNumber(const std::string& word, std::uint64_t high, std::uint64_t& va
 }
 
 // A word that begins like a number is refused as one, not as an unknown name.
-bool looksLikeNumber(const std::string& word) {
+bool looksLikeNumber(std::string_view word) {
     return !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '+' ||
                              word[0] == '-');
 }
@@ -164,17 +164,21 @@ bool readSeed(const std::string& what, const std::string& word, std::uint32_t& s
 
 int scanCodeFromName(const std::string& name) {
     if (looksLikeNumber(name)) return scanCodeFromNumber(name);
+    // A letter first: no other name is one byte long, and a script may press millions of keys.
+    if (name.size() == 1) {
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+        for (int row = 0; row < 3; ++row) {
+            const char* found = std::strchr(LETTER_ROWS[row], letter);
+            if (found && letter != '\0')
+                return LETTER_ROW_START[row] + static_cast<int>(found - LETTER_ROWS[row]);
+        }
+        return -1;
+    }
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const NamedKey& key : NAMED_KEYS) {
         if (lower == key.name) return key.scanCode;
-    }
-    if (lower.size() == 1 && std::isalpha(static_cast<unsigned char>(lower[0]))) {
-        for (int row = 0; row < 3; ++row) {
-            const char* found = std::strchr(LETTER_ROWS[row], lower[0]);
-            if (found) return LETTER_ROW_START[row] + static_cast<int>(found - LETTER_ROWS[row]);
-        }
     }
     return -1;
 }
@@ -194,6 +198,11 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
     };
     auto countAction = [&] { return ++actionCount <= MAX_ACTIONS; };
     for (std::size_t lineStart = 0; lineStart < text.size();) {
+        // A run of empty lines is passed at once, as a script may be millions of them.
+        const std::size_t filled = std::min(text.find_first_not_of('\n', lineStart), text.size());
+        lineNumber += filled - lineStart;
+        lineStart = filled;
+        if (lineStart == text.size()) break;
         std::size_t lineEnd = text.find('\n', lineStart);
         if (lineEnd == std::string::npos) lineEnd = text.size();
         ++lineNumber;
@@ -201,23 +210,31 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
         lineStart = lineEnd + 1;
         line = line.substr(0, line.find('#'));
         Words words(line);
-        const std::string first(words.next());
+        const std::string_view first = words.next();
         if (first.empty()) continue;
 
         if (first == "step" || first == "seed") {
-            const std::string what = "'" + first + "'";
-            const std::string value(words.next());
-            if (value.empty() || !words.next().empty())
-                return fail(what + " takes one decimal number");
+            const bool step = first == "step";
+            const std::string_view word = words.next();
+            const bool one = !word.empty() && words.next().empty();
+            // A script may be millions of these lines: the words of a message are made only
+            // for one that is wrong.
+            std::uint64_t fine = 0;
+            if (one && readNumber(word, step ? MAX_CLOCK_STEP : 0xffffffffu, fine) == Number::Fine) {
+                if (step) {
+                    script.clockStep = static_cast<std::uint32_t>(fine);
+                } else {
+                    script.seed = static_cast<unsigned int>(fine);
+                }
+                continue;
+            }
+            const std::string what = "'" + std::string(first) + "'";
+            if (!one) return fail(what + " takes one decimal number");
             std::uint32_t number = 0;
             std::string why;
-            if (first == "step") {
-                if (!readClockStep(what, value, number, why)) return fail(why);
-                script.clockStep = number;
-            } else {
-                if (!readSeed(what, value, number, why)) return fail(why);
-                script.seed = number;
-            }
+            if (step ? !readClockStep(what, std::string(word), number, why)
+                     : !readSeed(what, std::string(word), number, why))
+                return fail(why);
             continue;
         }
         if (first == "dialog") {
@@ -237,12 +254,13 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
         }
         std::uint64_t number = 0;
         const Number read = readNumber(first, LAST_ITERATION, number);
-        if (read == Number::NotDecimal && looksLikeNumber(first)) return fail(notDecimal(first));
+        if (read == Number::NotDecimal && looksLikeNumber(first))
+            return fail(notDecimal(std::string(first)));
         if (read == Number::NotDecimal || number < 1) {
             return fail("a line starts with step, seed, dialog or an iteration from 1, not " +
-                        quoted(first));
+                        quoted(std::string(first)));
         }
-        if (read == Number::OutOfRange) return fail(aboveLimit(first));
+        if (read == Number::OutOfRange) return fail(aboveLimit(std::string(first)));
         const std::string command(words.next());
         if (command.empty()) return fail("an iteration without a command");
         ScriptAction action;

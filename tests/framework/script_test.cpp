@@ -48,6 +48,7 @@ TEST(Script, NamesAndNumbersOfKeys) {
         {"0x100", -1}, {"0x", -1}, {"0x-1", -1}, {"1x", -1}, {"ä", -1}, {"foo", -1}, {"", -1},
         {"255", 255}, {"0", 0}, {"0x0ff", 255}, {"0x00000000000000000001", 1},
         {"0xfffffffffffffffff", -1}, {"18446744073709551617", -1}, {"+5", -1}, {"-1", -1},
+        {"Z", 0x2c}, {"!", -1},
     };
     for (const auto& [name, code] : keys) EXPECT_EQ(scanCodeFromName(name), code) << name;
 }
@@ -123,6 +124,7 @@ TEST(Script, BadLinesSayWhereAndWhy) {
         // A NUL or a control byte is shown escaped, and a long word by its first 40 bytes, not
         // through a UTF-8 letter.
         {"3 press space\0x\n"s, "line 1: unknown key 'space\\x00x'"},
+        {"3 press \0\n"s, "line 1: unknown key '\\x00'"},
         {"3 capture a\0b.png\n"s, "line 1: the file name 'a\\x00b.png' has a NUL byte"},
         {"3 press \x1b[2J\n", "line 1: unknown key '\\x1b[2J'"},
         {"3 " + x40 + "\n", "line 1: unknown command '" + x40 + "'"},
