@@ -476,10 +476,18 @@ std::string interpreterOf(const std::string& program) {
     return "";
 }
 
+// Without /proc the leak checker can neither read its options nor run: once the runner is done,
+// it ends the process with 1 whatever the runner's exit code.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool LEAK_CHECK_NEEDS_PROC = true;
+#else
+constexpr bool LEAK_CHECK_NEEDS_PROC = false;
+#endif
+
 // The runner takes its arguments from its own start, as main would get them: started through
 // the dynamic loader, whose own file is then the process's first word, and with no /proc (in a
 // mount namespace of its own, as root or in a user namespace of its own; skipped where neither
-// may be made). Without /proc the leak checker cannot run, so it is off there.
+// may be made).
 TEST_F(Runner, ItsArgumentsComeFromItsOwnStartThroughTheLoaderAndWithoutProc) {
     const std::string runner = ORVAN_BINARY_DIR "/orvan-headless";
     const std::string loader = interpreterOf(runner);
@@ -488,30 +496,43 @@ TEST_F(Runner, ItsArgumentsComeFromItsOwnStartThroughTheLoaderAndWithoutProc) {
     struct Start {
         const char* name;
         std::vector<std::string> words;  // before the runner's arguments
+        bool exitCodeIsTheRunners;
     };
-    std::vector<Start> starts = {{"through the loader", {loader, runner}}};
+    std::vector<Start> starts = {{"through the loader", {loader, runner}, true}};
     for (const char* namespaces : {"-m", "-rm"}) {
         ChildProcess probe({"/usr/bin/unshare", namespaces, "/bin/sh", "-c", hideProc, "sh",
                             "/bin/true"},
                            dir.path());
         if (probe.wait(std::chrono::seconds(10)) != 0) continue;
-        starts.push_back({"without /proc", {"/usr/bin/unshare", namespaces, "/bin/sh", "-c",
-                                            hideProc, "sh", runner}});
+        starts.push_back({"without /proc",
+                          {"/usr/bin/unshare", namespaces, "/bin/sh", "-c", hideProc, "sh", runner},
+                          !LEAK_CHECK_NEEDS_PROC});
         break;
     }
     dir.write("run.txt", "2 press space\n3 press esc\n");
     for (const Start& start : starts) {
+        std::filesystem::remove("log.txt");
         std::vector<std::string> game = start.words;
         game.insert(game.end(), {"--log", "log.txt", "run.txt"});
-        ChildProcess play(game, dir.path(), {"ASAN_OPTIONS=detect_leaks=0"});
-        EXPECT_EQ(play.wait(std::chrono::seconds(30)), 0) << start.name << ": " << play.errors();
+        ChildProcess play(game, dir.path());
+        const int played = play.wait(std::chrono::seconds(30));
+        if (start.exitCodeIsTheRunners) {
+            EXPECT_EQ(played, 0) << start.name << ": " << play.errors();
+        } else {
+            EXPECT_GE(played, 0) << start.name << ": still running or killed";
+        }
         EXPECT_EQ(windowLines(dir.read("log.txt")),
                   "0 dialog start\n0 window open 640x480\n3 window closed\n")
             << start.name;
         std::vector<std::string> help = start.words;
         help.push_back("--help");
-        ChildProcess usage(help, dir.path(), {"ASAN_OPTIONS=detect_leaks=0"});
-        EXPECT_EQ(usage.wait(std::chrono::seconds(30)), 0) << start.name;
+        ChildProcess usage(help, dir.path());
+        const int helped = usage.wait(std::chrono::seconds(30));
+        if (start.exitCodeIsTheRunners) {
+            EXPECT_EQ(helped, 0) << start.name;
+        } else {
+            EXPECT_GE(helped, 0) << start.name << ": still running or killed";
+        }
         EXPECT_EQ(usage.output(), USAGE + "\n"s) << start.name;
     }
     if (starts.size() == 1) GTEST_SKIP() << "no mount namespace may be made here to hide /proc";
