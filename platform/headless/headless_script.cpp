@@ -219,8 +219,9 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
             const bool one = !word.empty() && words.next().empty();
             // A script may be millions of these lines: the words of a message are made only
             // for one that is wrong.
+            const std::uint64_t high = step ? MAX_CLOCK_STEP : 0xffffffffu;
             std::uint64_t fine = 0;
-            if (one && readNumber(word, step ? MAX_CLOCK_STEP : 0xffffffffu, fine) == Number::Fine) {
+            if (one && readNumber(word, high, fine) == Number::Fine) {
                 if (step) {
                     script.clockStep = static_cast<std::uint32_t>(fine);
                 } else {
