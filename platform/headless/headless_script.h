@@ -15,8 +15,8 @@ struct ScriptAction {
     int scanCode = 0;
     int heldThrough = 0;  // Press and Hold: the last iteration in which the key is still held
     bool confirm = false; // Close: the answer to "Are you sure you want to quit?"
-    std::string file;     // Capture: the PNG file
     int line = 0;         // the script line it was given on, from 1
+    std::string file;     // Capture: the PNG file
 };
 
 struct Script {
