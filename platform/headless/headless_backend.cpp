@@ -1,12 +1,14 @@
 // The headless back end: no window and no waiting. A script says what happens in which loop
 // iteration; the clock moves by a fixed step per iteration; frames are kept for capture.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,7 +21,8 @@
 #include "platform/headless/headless_runner.h"
 #include "platform/headless/headless_script.h"
 #include "platform/kit/png_writer.h"
-#include "platform/kit/whole_file.h"
+#include "platform/kit/same_file.h"
+#include "platform/kit/standard_output.h"
 #include "platform/random/game_random.h"
 
 namespace {
@@ -94,6 +97,22 @@ std::string readScript(std::FILE* in, const std::string& name) {
     }
 }
 
+// open(2) as the shell's redirections open: a named pipe waits for its other end, as cat and
+// the shell wait for it. fdopen's stream, or nullptr with errno set.
+std::FILE* openStream(const std::string& path, int flags, const char* mode) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, mode);
+    if (!stream && fd >= 0) {
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+    }
+    return stream;
+}
+
 std::string readFile(const std::string& path) {
     const std::string name = shownPath(path);
     // A folder opens like a file here and reads as empty. A name too long or a folder that may
@@ -103,27 +122,33 @@ std::string readFile(const std::string& path) {
     if (error) fail("cannot read the script " + name + ": " + error.message());
     if (std::filesystem::is_directory(status))
         fail("cannot read the script " + name + ": a folder");
-    // A named pipe is opened without waiting for a writer: with none, it reads as empty.
-    const int fd = openWithoutWaiting(path.c_str(), O_RDONLY);
-    std::FILE* in = fd < 0 ? nullptr : fdopen(fd, "rb");
+    std::FILE* in = openStream(path, O_RDONLY, "rb");
     if (!in) {
-        const int error = errno;
-        if (fd >= 0) close(fd);
-        fail("cannot read the script " + name + ": " + std::strerror(error));
+        const int reason = errno;
+        fail("cannot read the script " + name + ": " + std::strerror(reason));
     }
     const std::string text = readScript(in, name);
     std::fclose(in);
-    if (text.empty() && std::filesystem::is_fifo(status))
-        fail("cannot read the script " + name + ": a pipe that nothing was written into");
     return text;
 }
 
-void apply(const HeadlessOptions& options) {
+Script parsed(const std::string& text) {
+    Script script;
+    std::string error;
+    if (!parseScript(text, script, error)) fail("script " + error);
+    return script;
+}
+
+// Starts the back end afresh, with no script and no log yet.
+void reset() {
     if (runner().log) std::fclose(runner().log);
     runner() = Runner{};
     runner().configured = true;
-    std::string error;
-    if (!parseScript(options.script, runner().script, error)) fail("script " + error);
+}
+
+void apply(const HeadlessOptions& options, Script script) {
+    reset();
+    runner().script = std::move(script);
     runner().clockStep = options.clockStep.value_or(
         runner().script.clockStep.value_or(DEFAULT_CLOCK_STEP));
     if (runner().clockStep > MAX_CLOCK_STEP)
@@ -131,15 +156,11 @@ void apply(const HeadlessOptions& options) {
     gameFixSeed(options.seed.value_or(runner().script.seed.value_or(DEFAULT_SEED)));
     runner().logPath = options.logPath;
     if (!options.logPath.empty()) {
-        // A named pipe with no reader is refused at once (ENXIO), not waited on.
-        const int fd = openWithoutWaiting(options.logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                          0666);
-        runner().log = fd < 0 ? nullptr : fdopen(fd, "w");
+        runner().log = openStream(options.logPath, O_WRONLY | O_CREAT | O_TRUNC, "w");
         if (!runner().log) {
-            const int error = errno;
-            if (fd >= 0) close(fd);
+            const int reason = errno;
             fail("cannot write the log " + shownPath(options.logPath) + ": " +
-                 std::strerror(error));
+                 std::strerror(reason));
         }
     }
 }
@@ -176,23 +197,52 @@ void closeLog() {
     if (!runner().logError.empty()) report(logFailure(), endAtOnce);
 }
 
-// The runner's command line, the program's name first; read before main, which alone is given
-// argv.
-std::vector<std::string> commandLine() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::vector<std::string> words;
-    for (std::string word; std::getline(in, word, '\0');) words.push_back(word);
-    return words;
-}
-
 // A file name given as an empty word: refused, like a missing one, with the usage.
 [[noreturn]] void emptyName(const std::string& what) {
     fail(what + " needs a file name, not an empty word (" + USAGE + ")");
 }
 
-void configureFromCommandLine() {
+// The script's name in messages and for sameFile.
+struct ScriptName {
+    std::string path;   // what is opened; standard input's own name for "-"
+    std::string shown;  // "the script NAME" or "the script from standard input"
+};
+
+// Refuses, before anything is written, an output that is the script or another output: the log
+// would be written over the script, a capture over the script, the log or an earlier capture.
+// Names that stand for a device or a pipe are written into as they are and never clash.
+void refuseOutputsThatAreOneFile(const ScriptName& script, const std::string& logPath,
+                                 const Script& parsedScript) {
+    const std::string log = "the log " + shownPath(logPath);
+    if (!logPath.empty() && sameFile(logPath, script.path))
+        fail(log + " and " + script.shown + " are one file");
+    // In the order of the lines, so that a later line is the one refused.
+    std::vector<const ScriptAction*> captures;
+    for (const ScriptAction& action : parsedScript.actions) {
+        if (action.kind == ScriptAction::Kind::Capture) captures.push_back(&action);
+    }
+    std::sort(captures.begin(), captures.end(),
+              [](const ScriptAction* a, const ScriptAction* b) { return a->line < b->line; });
+    std::map<SameFileKey, const ScriptAction*> captured;  // a file → the capture that names it
+    for (const ScriptAction* capture : captures) {
+        const ScriptAction& action = *capture;
+        const std::string where = "script line " + std::to_string(action.line) +
+                                  ": the capture " + shownPath(action.file) + " and ";
+        if (sameFile(action.file, script.path)) fail(where + script.shown + " are one file");
+        if (!logPath.empty() && sameFile(action.file, logPath)) fail(where + log + " are one file");
+        const std::optional<SameFileKey> key = sameFileKey(action.file);
+        if (!key) continue;
+        const auto [earlier, isNew] = captured.emplace(*key, &action);
+        if (!isNew) {
+            fail(where + "the capture " + shownPath(earlier->second->file) + " of line " +
+                 std::to_string(earlier->second->line) + " are one file");
+        }
+    }
+}
+
+void configureFromCommandLine(int argc, char** argv) {
     HeadlessOptions options;
-    const std::vector<std::string> words = commandLine();
+    const std::vector<std::string> words(argv, argv + std::max(argc, 0));
     std::optional<std::string> scriptPath;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
@@ -211,6 +261,11 @@ void configureFromCommandLine() {
         } else if (word == "--log") {
             options.logPath = value();
             if (options.logPath.empty()) emptyName(word);
+            // As in the tools: a word that looks like an option is taken for a forgotten name.
+            if (options.logPath[0] == '-' && options.logPath != "-") {
+                fail(word + " needs a file name, not '" + shownWord(options.logPath) + "' (" +
+                     USAGE + ")");
+            }
         } else if (word == "--help" || word == "-h") {
             std::puts(USAGE);
             std::exit(0);
@@ -224,18 +279,43 @@ void configureFromCommandLine() {
         }
     }
     if (!scriptPath) fail(std::string("no script given (") + USAGE + ")");
+    ScriptName script;
     if (*scriptPath == "-") {
+        script = {"/dev/stdin", "the script from standard input"};
         options.script = readScript(stdin, "from standard input");
     } else {
+        script = {*scriptPath, "the script " + shownPath(*scriptPath)};
         options.script = readFile(*scriptPath);
     }
-    apply(options);
+    Script parsedScript = parsed(options.script);
+    options.script.clear();
+    options.script.shrink_to_fit();
+    refuseOutputsThatAreOneFile(script, options.logPath, parsedScript);
+    apply(options, std::move(parsedScript));
 }
 
 // A program that is not the runner and has not configured the back end runs it without a
 // script.
 void ensureConfigured() {
-    if (!runner().configured) apply(HeadlessOptions{});
+    if (!runner().configured) apply(HeadlessOptions{}, Script{});
+}
+
+// A descriptor 0, 1 or 2 that the runner was started without is opened on /dev/null, so that no
+// file the runner opens (the script, the log, the game's files) takes its place: the log on 2
+// would get the fatal message. It is opened the other way round (0 for writing, 1 and 2 for
+// reading), so that it still acts as a closed one: a read of the script from standard input
+// fails with "Bad file descriptor", and so does a write of --help's usage.
+void holdClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // The lowest free descriptor: this one, as those below it are open.
+        const int held = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (held != fd) {
+            const int reason = errno;
+            if (held >= 0) ::close(held);
+            fail(std::string("cannot open /dev/null: ") + std::strerror(reason));
+        }
+    }
 }
 
 void releaseKeysDue() {
@@ -293,10 +373,18 @@ void perform(const ScriptAction& action) {
 
 }  // namespace
 
-void headlessConfigure(const HeadlessOptions& options) { apply(options); }
+void headlessConfigure(const HeadlessOptions& options) {
+    reset();  // a bad script leaves no earlier run's script or log behind
+    apply(options, parsed(options.script));
+}
 
-void headlessStartRunner() {
-    configureFromCommandLine();
+void headlessStartRunner(int argc, char** argv) {
+    holdClosedStandardDescriptors();
+    // Checked at exit after the log is closed (functions given to atexit run last first): a
+    // usage that could not be printed, or anything else lost on standard output, ends the
+    // runner with 1 and the reason, in the form of its other messages.
+    checkStandardOutputAtExit("MGL Fatal Error!: headless");
+    configureFromCommandLine(argc, argv);
     std::atexit(closeLog);
 }
 

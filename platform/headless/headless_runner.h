@@ -22,9 +22,10 @@ struct HeadlessOptions {
 // Starts the back end afresh with these options (a bad script is a fatal error).
 void headlessConfigure(const HeadlessOptions& options);
 // The runner's start (platform/headless/runner/), before the game's global objects are built:
-// configures the back end from the process's command line (--help and -h print the usage and
-// exit with 0) and has exit close the log, after the global objects, checking it.
-void headlessStartRunner();
+// configures the back end from the command line main would be given (--help and -h print the
+// usage and exit with 0) and has exit close the log, after the global objects, checking it, and
+// then standard output.
+void headlessStartRunner(int argc, char** argv);
 
 // The main-loop iteration being run, from 1; 0 before the loop.
 int headlessIteration();

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
+#include <string_view>
 
 #include "platform/kit/shown_text.h"
 
@@ -44,7 +44,7 @@ std::string quoted(const std::string& word) { return "'" + shownWord(word) + "'"
 // adding up, so that a word of any length stays above it.
 enum class Number { Fine, NotDecimal, OutOfRange };
 
-Number readNumber(const std::string& word, std::uint64_t high, std::uint64_t& value) {
+Number readNumber(std::string_view word, std::uint64_t high, std::uint64_t& value) {
     if (word.empty()) return Number::NotDecimal;
     value = 0;
     for (const char c : word) {
@@ -55,7 +55,7 @@ Number readNumber(const std::string& word, std::uint64_t high, std::uint64_t& va
 }
 
 // A word that begins like a number is refused as one, not as an unknown name.
-bool looksLikeNumber(const std::string& word) {
+bool looksLikeNumber(std::string_view word) {
     return !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '+' ||
                              word[0] == '-');
 }
@@ -99,6 +99,30 @@ std::string unknownKey(const std::string& key) {
     return "unknown key " + quoted(key);
 }
 
+// The words of one line, one at a time and without a copy: a line may be megabytes long. A
+// blank is what separates words in a stream: a space, a tab, a carriage return, a vertical tab,
+// a form feed.
+class Words {
+public:
+    explicit Words(std::string_view line) : rest_(line) {}
+    // The next word; an empty one at the line's end.
+    std::string_view next() {
+        std::size_t start = 0;
+        while (start < rest_.size() && isBlank(rest_[start])) ++start;
+        std::size_t end = start;
+        while (end < rest_.size() && !isBlank(rest_[end])) ++end;
+        const std::string_view word = rest_.substr(start, end - start);
+        rest_.remove_prefix(end);
+        return word;
+    }
+
+private:
+    static bool isBlank(char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    }
+    std::string_view rest_;
+};
+
 }  // namespace
 
 std::string shownWord(const std::string& word) { return shownText(word, WORD_SHOWN); }
@@ -140,133 +164,173 @@ bool readSeed(const std::string& what, const std::string& word, std::uint32_t& s
 
 int scanCodeFromName(const std::string& name) {
     if (looksLikeNumber(name)) return scanCodeFromNumber(name);
+    // A letter first: no other name is one byte long, and a script may press millions of keys.
+    if (name.size() == 1) {
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+        for (int row = 0; row < 3; ++row) {
+            const char* found = std::strchr(LETTER_ROWS[row], letter);
+            if (found && letter != '\0')
+                return LETTER_ROW_START[row] + static_cast<int>(found - LETTER_ROWS[row]);
+        }
+        return -1;
+    }
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const NamedKey& key : NAMED_KEYS) {
         if (lower == key.name) return key.scanCode;
     }
-    if (lower.size() == 1 && std::isalpha(static_cast<unsigned char>(lower[0]))) {
-        for (int row = 0; row < 3; ++row) {
-            const char* found = std::strchr(LETTER_ROWS[row], lower[0]);
-            if (found) return LETTER_ROW_START[row] + static_cast<int>(found - LETTER_ROWS[row]);
-        }
-    }
     return -1;
 }
 
 bool parseScript(const std::string& text, Script& script, std::string& error) {
     script = Script{};
-    std::istringstream lines(text);
-    std::string line;
     std::size_t lineNumber = 0;
+    std::size_t actionCount = 0;  // dialog answers included
+    std::size_t captureCount = 0;
     auto fail = [&](const std::string& why) {
         error = "line " + std::to_string(lineNumber) + ": " + why;
         return false;
     };
-    while (std::getline(lines, line)) {
+    auto tooMany = [&](const char* what, std::size_t limit) {
+        return fail("the script asks for more than " + std::to_string(limit) + " " + what +
+                    ", the runner's limit");
+    };
+    auto countAction = [&] { return ++actionCount <= MAX_ACTIONS; };
+    for (std::size_t lineStart = 0; lineStart < text.size();) {
+        // A run of empty lines is passed at once, as a script may be millions of them.
+        const std::size_t filled = std::min(text.find_first_not_of('\n', lineStart), text.size());
+        lineNumber += filled - lineStart;
+        lineStart = filled;
+        if (lineStart == text.size()) break;
+        std::size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string::npos) lineEnd = text.size();
         ++lineNumber;
-        const std::size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream fields(line);
-        std::vector<std::string> words;
-        for (std::string word; fields >> word;) words.push_back(word);
-        if (words.empty()) continue;
+        std::string_view line(text.data() + lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        line = line.substr(0, line.find('#'));
+        Words words(line);
+        const std::string_view first = words.next();
+        if (first.empty()) continue;
 
-        if (words[0] == "step" || words[0] == "seed") {
-            const std::string what = "'" + words[0] + "'";
-            if (words.size() != 2) return fail(what + " takes one decimal number");
-            std::uint32_t value = 0;
-            std::string why;
-            if (words[0] == "step") {
-                if (!readClockStep(what, words[1], value, why)) return fail(why);
-                script.clockStep = value;
-            } else {
-                if (!readSeed(what, words[1], value, why)) return fail(why);
-                script.seed = value;
+        if (first == "step" || first == "seed") {
+            const bool step = first == "step";
+            const std::string_view word = words.next();
+            const bool one = !word.empty() && words.next().empty();
+            // A script may be millions of these lines: the words of a message are made only
+            // for one that is wrong.
+            const std::uint64_t high = step ? MAX_CLOCK_STEP : 0xffffffffu;
+            std::uint64_t fine = 0;
+            if (one && readNumber(word, high, fine) == Number::Fine) {
+                if (step) {
+                    script.clockStep = static_cast<std::uint32_t>(fine);
+                } else {
+                    script.seed = static_cast<unsigned int>(fine);
+                }
+                continue;
             }
+            const std::string what = "'" + std::string(first) + "'";
+            if (!one) return fail(what + " takes one decimal number");
+            std::uint32_t number = 0;
+            std::string why;
+            if (step ? !readClockStep(what, std::string(word), number, why)
+                     : !readSeed(what, std::string(word), number, why))
+                return fail(why);
             continue;
         }
-        if (words[0] == "dialog") {
-            if (words.size() < 2) return fail("'dialog' takes start or cancel");
-            for (std::size_t i = 1; i < words.size(); ++i) {
-                if (words[i] == "start") {
+        if (first == "dialog") {
+            std::string_view answer = words.next();
+            if (answer.empty()) return fail("'dialog' takes start or cancel");
+            for (; !answer.empty(); answer = words.next()) {
+                if (!countAction()) return tooMany("actions", MAX_ACTIONS);
+                if (answer == "start") {
                     script.dialogButtons.push_back(1);
-                } else if (words[i] == "cancel") {
+                } else if (answer == "cancel") {
                     script.dialogButtons.push_back(2);
                 } else {
-                    return fail("unknown dialog answer " + quoted(words[i]));
+                    return fail("unknown dialog answer " + quoted(std::string(answer)));
                 }
             }
             continue;
         }
         std::uint64_t number = 0;
-        const Number read = readNumber(words[0], LAST_ITERATION, number);
-        if (read == Number::NotDecimal && looksLikeNumber(words[0]))
-            return fail(notDecimal(words[0]));
+        const Number read = readNumber(first, LAST_ITERATION, number);
+        if (read == Number::NotDecimal && looksLikeNumber(first))
+            return fail(notDecimal(std::string(first)));
         if (read == Number::NotDecimal || number < 1) {
             return fail("a line starts with step, seed, dialog or an iteration from 1, not " +
-                        quoted(words[0]));
+                        quoted(std::string(first)));
         }
-        if (read == Number::OutOfRange) return fail(aboveLimit(words[0]));
-        if (words.size() < 2) return fail("an iteration without a command");
+        if (read == Number::OutOfRange) return fail(aboveLimit(std::string(first)));
+        const std::string command(words.next());
+        if (command.empty()) return fail("an iteration without a command");
         ScriptAction action;
         action.iteration = static_cast<int>(number);
-        const std::string& command = words[1];
-        const std::size_t argumentCount = words.size() - 2;
+        action.line = static_cast<int>(lineNumber);
         if (command == "press") {
-            if (argumentCount == 0) return fail("'press' takes one or more keys");
-            for (std::size_t i = 2; i < words.size(); ++i) {
+            // A line may hold millions of keys: each is read, checked and counted in turn.
+            std::string_view key = words.next();
+            if (key.empty()) return fail("'press' takes one or more keys");
+            for (; !key.empty(); key = words.next()) {
                 action.kind = ScriptAction::Kind::Press;
-                action.scanCode = scanCodeFromName(words[i]);
-                if (action.scanCode < 0) return fail(unknownKey(words[i]));
+                action.scanCode = scanCodeFromName(std::string(key));
+                if (action.scanCode < 0) return fail(unknownKey(std::string(key)));
+                if (!countAction()) return tooMany("actions", MAX_ACTIONS);
                 action.heldThrough = action.iteration;
                 script.actions.push_back(action);
             }
-        } else if (command == "hold") {
+            script.lastIteration = std::max(script.lastIteration, action.iteration);
+            continue;
+        }
+        // Every other command takes at most two words; a third is one too many, whatever follows.
+        std::vector<std::string> arguments;
+        for (std::string_view word = words.next(); !word.empty() && arguments.size() < 3;
+             word = words.next()) {
+            arguments.emplace_back(word);
+        }
+        const std::size_t argumentCount = arguments.size();
+        if (command == "hold") {
             if (argumentCount != 2)
                 return fail("'hold' takes a key and the last iteration it is held in");
             std::uint64_t through = 0;
-            const Number readThrough = readNumber(words[3], LAST_ITERATION, through);
-            if (readThrough == Number::NotDecimal) return fail(notDecimal(words[3]));
+            const Number readThrough = readNumber(arguments[1], LAST_ITERATION, through);
+            if (readThrough == Number::NotDecimal) return fail(notDecimal(arguments[1]));
             action.kind = ScriptAction::Kind::Hold;
-            action.scanCode = scanCodeFromName(words[2]);
-            if (action.scanCode < 0) return fail(unknownKey(words[2]));
-            if (readThrough == Number::OutOfRange) return fail(aboveLimit(words[3]));
+            action.scanCode = scanCodeFromName(arguments[0]);
+            if (action.scanCode < 0) return fail(unknownKey(arguments[0]));
+            if (readThrough == Number::OutOfRange) return fail(aboveLimit(arguments[1]));
             if (through < number) {
                 return fail("a key is held through iteration " + std::to_string(through) +
                             ", before it goes down in " + std::to_string(number));
             }
             action.heldThrough = static_cast<int>(through);
-            script.actions.push_back(action);
         } else if (command == "close") {
-            if (argumentCount != 1 || (words[2] != "yes" && words[2] != "no"))
+            if (argumentCount != 1 || (arguments[0] != "yes" && arguments[0] != "no"))
                 return fail("'close' takes yes or no");
             action.kind = ScriptAction::Kind::Close;
-            action.confirm = words[2] == "yes";
-            script.actions.push_back(action);
+            action.confirm = arguments[0] == "yes";
         } else if (command == "altenter" || command == "end") {
             if (argumentCount != 0) return fail("'" + command + "' takes nothing");
             action.kind = command == "end" ? ScriptAction::Kind::End : ScriptAction::Kind::AltEnter;
-            script.actions.push_back(action);
         } else if (command == "focus") {
-            if (argumentCount != 1 || (words[2] != "out" && words[2] != "in"))
+            if (argumentCount != 1 || (arguments[0] != "out" && arguments[0] != "in"))
                 return fail("'focus' takes out or in");
             action.kind =
-                words[2] == "out" ? ScriptAction::Kind::FocusOut : ScriptAction::Kind::FocusIn;
-            script.actions.push_back(action);
+                arguments[0] == "out" ? ScriptAction::Kind::FocusOut : ScriptAction::Kind::FocusIn;
         } else if (command == "capture") {
             if (argumentCount != 1) return fail("'capture' takes one file name");
             // The file would be written under the name's part before the NUL.
-            if (words[2].find('\0') != std::string::npos)
-                return fail("the file name " + quoted(words[2]) + " has a NUL byte");
+            if (arguments[0].find('\0') != std::string::npos)
+                return fail("the file name " + quoted(arguments[0]) + " has a NUL byte");
+            if (++captureCount > MAX_CAPTURES) return tooMany("captures", MAX_CAPTURES);
             action.kind = ScriptAction::Kind::Capture;
-            action.file = words[2];
-            script.actions.push_back(action);
+            action.file = std::move(arguments[0]);
         } else {
             return fail("unknown command " + quoted(command));
         }
-        script.lastIteration = std::max(script.lastIteration, action.iteration);
+        if (!countAction()) return tooMany("actions", MAX_ACTIONS);
+        script.actions.push_back(std::move(action));
+        script.lastIteration = std::max(script.lastIteration, static_cast<int>(number));
     }
     std::stable_sort(script.actions.begin(), script.actions.end(),
                      [](const ScriptAction& a, const ScriptAction& b) {

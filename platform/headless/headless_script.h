@@ -2,6 +2,7 @@
 // docs/headless.md.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ struct ScriptAction {
     int scanCode = 0;
     int heldThrough = 0;  // Press and Hold: the last iteration in which the key is still held
     bool confirm = false; // Close: the answer to "Are you sure you want to quit?"
+    int line = 0;         // the script line it was given on, from 1
     std::string file;     // Capture: the PNG file
 };
 
@@ -25,11 +27,16 @@ struct Script {
     int lastIteration = 0;  // the highest iteration an action names
 };
 
-// The runner's limits. A run to the last iteration takes minutes, not hours; each iteration mixes
-// its step's sound in one piece, so a step of a second is a small buffer where one of hours
-// would be hundreds of megabytes and seconds an iteration.
+// The runner's limits (docs/headless.md says what they cost). A run to the last iteration takes
+// minutes, not hours; each iteration mixes its step's sound in one piece, so a step of a second
+// is a small buffer where one of hours would be hundreds of megabytes and seconds an iteration.
+// Actions (each key of a press, each dialog answer, each other command) are a few microseconds
+// each, but a script of 64 MiB could ask for tens of millions of them; a capture takes 10 to 30
+// ms, so a million of them would run for hours.
 constexpr long LAST_ITERATION = 1000000;
 constexpr std::uint32_t MAX_CLOCK_STEP = 1000000;
+constexpr std::size_t MAX_ACTIONS = 1000000;
+constexpr std::size_t MAX_CAPTURES = 10000;
 
 // Parses a script; on a bad line returns false with the line number and the fault in error.
 bool parseScript(const std::string& text, Script& script, std::string& error);

@@ -15,7 +15,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "platform/kit/descriptor_name.h"
 
@@ -75,4 +77,14 @@ inline bool sameFile(const std::string& a, const std::string& b) {
     const same_file_detail::Identity x = same_file_detail::identityOf(a);
     const same_file_detail::Identity y = same_file_detail::identityOf(b);
     return x.known && y.known && x.device == y.device && x.inode == y.inode && x.name == y.name;
+}
+
+// What sameFile compares, as a value that sorts: two names stand for one file when both have a
+// key and the keys are equal. For a program that checks many names against each other (the
+// headless runner's captures), where trying every pair would take the square of their number.
+using SameFileKey = std::tuple<dev_t, ino_t, std::string>;
+inline std::optional<SameFileKey> sameFileKey(const std::string& path) {
+    same_file_detail::Identity identity = same_file_detail::identityOf(path);
+    if (!identity.known) return std::nullopt;
+    return SameFileKey(identity.device, identity.inode, std::move(identity.name));
 }

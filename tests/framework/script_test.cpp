@@ -48,6 +48,7 @@ TEST(Script, NamesAndNumbersOfKeys) {
         {"0x100", -1}, {"0x", -1}, {"0x-1", -1}, {"1x", -1}, {"ä", -1}, {"foo", -1}, {"", -1},
         {"255", 255}, {"0", 0}, {"0x0ff", 255}, {"0x00000000000000000001", 1},
         {"0xfffffffffffffffff", -1}, {"18446744073709551617", -1}, {"+5", -1}, {"-1", -1},
+        {"Z", 0x2c}, {"!", -1},
     };
     for (const auto& [name, code] : keys) EXPECT_EQ(scanCodeFromName(name), code) << name;
 }
@@ -123,6 +124,7 @@ TEST(Script, BadLinesSayWhereAndWhy) {
         // A NUL or a control byte is shown escaped, and a long word by its first 40 bytes, not
         // through a UTF-8 letter.
         {"3 press space\0x\n"s, "line 1: unknown key 'space\\x00x'"},
+        {"3 press \0\n"s, "line 1: unknown key '\\x00'"},
         {"3 capture a\0b.png\n"s, "line 1: the file name 'a\\x00b.png' has a NUL byte"},
         {"3 press \x1b[2J\n", "line 1: unknown key '\\x1b[2J'"},
         {"3 " + x40 + "\n", "line 1: unknown command '" + x40 + "'"},
@@ -137,6 +139,38 @@ TEST(Script, BadLinesSayWhereAndWhy) {
         std::string error;
         EXPECT_FALSE(parseScript(text, script, error)) << text.substr(0, 60);
         EXPECT_EQ(error.substr(0, 200), message) << text.substr(0, 60);
+    }
+}
+
+// A script may ask for a million actions (each key pressed, each dialog answer, each other
+// command) and ten thousand captures; one more, of any kind, is refused on the line that asks.
+TEST(Script, AScriptMayAskForAMillionActionsAndTenThousandCaptures) {
+    auto repeated = [](const std::string& words, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += words;
+        return text;
+    };
+    std::string captures;
+    for (int i = 1; i <= 10000; ++i) captures += "1 capture f" + std::to_string(i) + ".png\n";
+    const std::string full = "dialog" + repeated(" cancel", 500000) + "\n1 press" +
+                             repeated(" a", 489999) + "\n" + captures + "2 end\n";
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parseScript(full, script, error)) << error;
+    EXPECT_EQ(script.dialogButtons.size(), 500000u);
+    EXPECT_EQ(script.actions.size(), 500000u);
+    EXPECT_EQ(script.actions.back().line, 10003);
+    const std::string actions = "the script asks for more than 1000000 actions, the runner's limit";
+    const std::pair<std::string, std::string> over[] = {
+        {"\ndialog" + repeated(" start", 1000001) + "\n", "line 2: " + actions},
+        {"\n1 press" + repeated(" a", 1000001) + "\n", "line 2: " + actions},
+        {full + "3 close no\n", "line 10004: " + actions},
+        {captures + "2 capture more.png\n",
+         "line 10001: the script asks for more than 10000 captures, the runner's limit"},
+    };
+    for (const auto& [text, message] : over) {
+        EXPECT_FALSE(parseScript(text, script, error)) << message;
+        EXPECT_EQ(error, message);
     }
 }
 

@@ -1,11 +1,15 @@
 // The headless runner: the game's own main with the headless back end, run as a program.
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "tests/headless/game_run.h"
@@ -174,8 +178,6 @@ TEST_F(Runner, OptionsAtTheEndsOfTheirRangesAreTaken) {
 
 TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
     std::filesystem::create_directory(dir.path() / "scripts");
-    // A named pipe that no other program holds open: the runner must not wait for one.
-    ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0644), 0);
     struct Case {
         std::string script;
         std::vector<std::string> options;
@@ -220,8 +222,15 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
          "headless: cannot write the log /dev/full: No space left on device"},
         {"dialog cancel\n", {"--log", "/dev/full"},
          "headless: cannot write the log /dev/full: No space left on device"},
-        {"2 end\n", {"--log", "pipe"},
-         "headless: cannot write the log pipe: No such device or address"},
+        // A word that looks like an option is a forgotten file name, as in the tools.
+        {"2 end\n", {"--log", "--help"},
+         "headless: --log needs a file name, not '--help' (usage: orvan-headless"},
+        {"2 end\n", {"--log", "-x"}, "headless: --log needs a file name, not '-x' (usage:"},
+        // A usage that cannot be printed is said at exit (a closed descriptor as a closed one).
+        {"2 end\n", {"--help"}, "MGL Fatal Error!: headless: write error: No space left on device",
+         "run.txt", ">/dev/full"},
+        {"2 end\n", {"--help"}, "MGL Fatal Error!: headless: write error: Bad file descriptor",
+         "run.txt", ">&-"},
         {"2 capture missing/a.png\n3 end\n", {},
          "headless: cannot write missing/a.png: No such file or directory"},
         {"2 capture /dev/full\n3 end\n", {},
@@ -241,8 +250,6 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
          "/dev/zero"},
         {"2 end\n", {}, "headless: cannot read the script /proc/self/mem: Input/output error",
          "/proc/self/mem"},
-        {"2 end\n", {}, "headless: cannot read the script pipe: a pipe that nothing was written into",
-         "pipe"},
         {"2 end\n", {}, "headless: cannot read the script from standard input: Is a directory",
          "-", "<scripts"},
         {"2 end\n", {},
@@ -350,6 +357,185 @@ TEST_F(Runner, CommandLineStepAndSeedWinOverTheScripts) {
         frames("step 20000\nseed 7\n" + body, {"--step", "8192", "--seed", "3"});
     EXPECT_TRUE(both.intro == wanted.intro) << "--step";
     EXPECT_TRUE(both.world == wanted.world) << "--seed";
+}
+
+// A script whose writer comes half a second late runs, and a log whose reader comes half a
+// second late is written: a named pipe is waited for, as cat and the shell's redirections wait.
+TEST_F(Runner, ANamedPipeAsTheScriptOrTheLogWaitsForItsOtherEnd) {
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    std::filesystem::create_directory("other");  // the other end's own output files
+    const std::string script = "2 press space\n3 press esc\n";
+    dir.write("script.txt", script);
+    struct Case {
+        const char* otherEnd;  // a shell command, run in "other"
+        std::vector<std::string> options;
+        std::string scriptArgument;
+        const char* log;  // the file the log lands in
+    } cases[] = {
+        {"sleep 0.5; exec cat ../script.txt > ../pipe", {}, "pipe", "log.txt"},
+        {"sleep 0.5; exec cat ../pipe > ../piped.txt", {"--log", "pipe"}, "run.txt", "piped.txt"},
+    };
+    for (const Case& c : cases) {
+        ChildProcess otherEnd({"/bin/sh", "-c", c.otherEnd}, dir.path() / "other");
+        const GameRun result = run(script, c.options, c.scriptArgument);
+        EXPECT_EQ(result.exitCode, 0) << c.otherEnd << ": " << result.errors;
+        EXPECT_EQ(otherEnd.wait(std::chrono::seconds(10)), 0) << c.otherEnd;
+        EXPECT_EQ(windowLines(dir.read(c.log)),
+                  "0 dialog start\n0 window open 640x480\n3 window closed\n")
+            << c.otherEnd;
+    }
+}
+
+// An output that is the script, or a file another output writes, is refused before anything is
+// written, naming both: the script stays as it was, and neither the log nor a capture is made.
+TEST_F(Runner, AnOutputThatIsTheScriptOrAnotherOutputIsRefusedBeforeAnythingIsWritten) {
+    std::filesystem::create_directory("sub");
+    ASSERT_EQ(symlink("run.txt", "link.txt"), 0);
+    struct Case {
+        std::string script;
+        std::vector<std::string> options;  // after --log log.txt
+        std::string message;
+        std::string scriptArgument = "run.txt";
+        std::string input = "";
+    } cases[] = {
+        {"2 end\n", {"--log", "run.txt"}, "the log run.txt and the script run.txt are one file"},
+        {"2 end\n", {"--log", "link.txt"}, "the log link.txt and the script run.txt are one file"},
+        {"2 end\n", {"--log", "run.txt"},
+         "the log run.txt and the script from standard input are one file", "-", "<run.txt"},
+        {"2 capture sub/../run.txt\n3 end\n", {},
+         "script line 1: the capture sub/../run.txt and the script run.txt are one file"},
+        {"2 capture ./log.txt\n3 end\n", {},
+         "script line 1: the capture ./log.txt and the log log.txt are one file"},
+        // In the order of the lines, whatever the iterations.
+        {"4 capture a.png\n# the same file again\n2 capture sub/../a.png\n5 end\n", {},
+         "script line 3: the capture sub/../a.png and the capture a.png of line 1 are one file"},
+    };
+    for (const Case& c : cases) {
+        const GameRun result = run(c.script, c.options, c.scriptArgument, {.input = c.input});
+        EXPECT_EQ(result.exitCode, 1) << c.message;
+        EXPECT_EQ(result.errors, "MGL Fatal Error!: headless: " + c.message + "\n");
+        EXPECT_EQ(dir.read("run.txt"), c.script) << c.message;
+        EXPECT_FALSE(std::filesystem::exists("log.txt")) << c.message;
+        EXPECT_FALSE(std::filesystem::exists("a.png")) << c.message;
+        std::filesystem::remove("log.txt");
+        std::filesystem::remove("a.png");
+    }
+}
+
+// The largest scripts are read in a moment, and one that asks for more than the runner can hold
+// ends it with 1 and says so, at once, rather than filling the memory.
+TEST_F(Runner, AHugeScriptIsReadAtOnceOrRefusedAtOnce) {
+    std::string keys = "3 press";
+    for (int i = 0; i < 30000000; ++i) keys += " a";
+    const struct {
+        const char* name;
+        std::string script;
+        int exitCode;
+        std::string errors;
+    } cases[] = {
+        {"64 MiB of empty lines", std::string((64 << 20) - 6, '\n') + "2 end\n", 0, ""},
+        {"60 MiB of keys on one line", keys + "\n", 1,
+         "MGL Fatal Error!: headless: script line 1: the script asks for more than 1000000 "
+         "actions, the runner's limit\n"},
+    };
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const GameRun result = run(c.script);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
+        EXPECT_EQ(result.errors, c.errors) << c.name;
+        EXPECT_LT(took.count(), 10.0) << c.name;
+    }
+}
+
+// Started with standard error closed, the runner opens no file in its place: the log stays the
+// log, where it would get the fatal message.
+TEST_F(Runner, AFileOpenedWithStandardErrorClosedDoesNotTakeItsPlace) {
+    const GameRun result = run("3 press space\n", {}, "run.txt", {.input = "2>&-"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(windowLines(result.log), "0 dialog start\n0 window open 640x480\n");
+}
+
+// The dynamic loader a program names (its PT_INTERP); empty when there is none.
+std::string interpreterOf(const std::string& program) {
+    std::ifstream in(program, std::ios::binary);
+    Elf64_Ehdr header = {};
+    in.read(reinterpret_cast<char*>(&header), sizeof header);
+    if (!in || header.e_ident[EI_CLASS] != ELFCLASS64) return "";
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment = {};
+        in.seekg(static_cast<std::streamoff>(header.e_phoff + i * header.e_phentsize));
+        in.read(reinterpret_cast<char*>(&segment), sizeof segment);
+        if (!in) return "";
+        if (segment.p_type != PT_INTERP) continue;
+        std::string path(segment.p_filesz, '\0');
+        in.seekg(static_cast<std::streamoff>(segment.p_offset));
+        in.read(path.data(), static_cast<std::streamsize>(path.size()));
+        return in ? path.c_str() : "";
+    }
+    return "";
+}
+
+// Without /proc the leak checker can neither read its options nor run: once the runner is done,
+// it ends the process with 1 whatever the runner's exit code.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool LEAK_CHECK_NEEDS_PROC = true;
+#else
+constexpr bool LEAK_CHECK_NEEDS_PROC = false;
+#endif
+
+// The runner takes its arguments from its own start, as main would get them: started through
+// the dynamic loader, whose own file is then the process's first word, and with no /proc (in a
+// mount namespace of its own, as root or in a user namespace of its own; skipped where neither
+// may be made).
+TEST_F(Runner, ItsArgumentsComeFromItsOwnStartThroughTheLoaderAndWithoutProc) {
+    const std::string runner = ORVAN_BINARY_DIR "/orvan-headless";
+    const std::string loader = interpreterOf(runner);
+    ASSERT_FALSE(loader.empty());
+    const std::string hideProc = "mount -t tmpfs none /proc && ! test -e /proc/self && exec \"$@\"";
+    struct Start {
+        const char* name;
+        std::vector<std::string> words;  // before the runner's arguments
+        bool exitCodeIsTheRunners;
+    };
+    std::vector<Start> starts = {{"through the loader", {loader, runner}, true}};
+    for (const char* namespaces : {"-m", "-rm"}) {
+        ChildProcess probe({"/usr/bin/unshare", namespaces, "/bin/sh", "-c", hideProc, "sh",
+                            "/bin/true"},
+                           dir.path());
+        if (probe.wait(std::chrono::seconds(10)) != 0) continue;
+        starts.push_back({"without /proc",
+                          {"/usr/bin/unshare", namespaces, "/bin/sh", "-c", hideProc, "sh", runner},
+                          !LEAK_CHECK_NEEDS_PROC});
+        break;
+    }
+    dir.write("run.txt", "2 press space\n3 press esc\n");
+    for (const Start& start : starts) {
+        std::filesystem::remove("log.txt");
+        std::vector<std::string> game = start.words;
+        game.insert(game.end(), {"--log", "log.txt", "run.txt"});
+        ChildProcess play(game, dir.path());
+        const int played = play.wait(std::chrono::seconds(30));
+        if (start.exitCodeIsTheRunners) {
+            EXPECT_EQ(played, 0) << start.name << ": " << play.errors();
+        } else {
+            EXPECT_GE(played, 0) << start.name << ": still running or killed";
+        }
+        EXPECT_EQ(windowLines(dir.read("log.txt")),
+                  "0 dialog start\n0 window open 640x480\n3 window closed\n")
+            << start.name;
+        std::vector<std::string> help = start.words;
+        help.push_back("--help");
+        ChildProcess usage(help, dir.path());
+        const int helped = usage.wait(std::chrono::seconds(30));
+        if (start.exitCodeIsTheRunners) {
+            EXPECT_EQ(helped, 0) << start.name;
+        } else {
+            EXPECT_GE(helped, 0) << start.name << ": still running or killed";
+        }
+        EXPECT_EQ(usage.output(), USAGE + "\n"s) << start.name;
+    }
+    if (starts.size() == 1) GTEST_SKIP() << "no mount namespace may be made here to hide /proc";
 }
 
 }  // namespace

@@ -10,12 +10,13 @@
 
 namespace {
 
-struct RunnerStart {
-    RunnerStart() {
-        MGL_setFatalErrorDisplay(nullptr, utf8FromWindows1252);
-        headlessStartRunner();
-    }
-};
-__attribute__((init_priority(101))) RunnerStart runnerStart;
+// glibc calls a program's init functions with the argc, argv and envp that main gets, also
+// when the program is started through the dynamic loader (ld-linux ... orvan-headless SCRIPT:
+// argv[0] is then the runner, not the loader) and where no /proc is mounted. Priority 101 runs
+// it before every constructor of the game's global objects, which have none.
+__attribute__((constructor(101))) void startRunner(int argc, char** argv, char** /*envp*/) {
+    MGL_setFatalErrorDisplay(nullptr, utf8FromWindows1252);
+    headlessStartRunner(argc, argv);
+}
 
 }  // namespace
