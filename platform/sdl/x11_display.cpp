@@ -249,14 +249,13 @@ std::string titleOf(Display* display, Window window) {
 
 // In a copy showing a message box, on a thread and a connection of its own. SDL's copy maps the
 // box and waits for its events with no time limit, and the game waits for the copy. A window
-// manager that dies before it maps the box leaves it unmapped (the map request died with it),
-// or destroyed with the frame it was put into; the box would never show, and nothing could
-// answer it. So the copy watches its box, the top-level window of that title (transient for
-// the parent, where there is one) made after the copy began:
-// - unmapped with no window manager left to carry out the request, it is mapped again;
-// - gone, it can no longer be answered: the copy ends as when the box's client is killed,
-//   which the game takes as a box closed without an answer ("Confirm Exit" as No).
-// A broken connection ends the copy through the handler as well.
+// manager that dies at the box's map request leaves it unmapped, for ever: the request died
+// with it. So the copy watches its box, the top-level window of that title (transient for the
+// parent, where there is one) made after the copy began, and maps it again whenever it is
+// unmapped with no window manager left to carry out the request. A box that has gone (with the
+// frame it was put into, say) is the copy's own affair: its drawing into it fails, and the copy
+// ends as when the box's client is killed ("Confirm Exit" counts as No). A broken connection
+// ends the copy through the handler as well.
 void watchBox(Display* display, std::string title, Window parent) {
     using namespace std::chrono_literals;
     const Window root = DefaultRootWindow(display);
@@ -289,7 +288,7 @@ void watchBox(Display* display, std::string title, Window parent) {
         if (!box) continue;
         XWindowAttributes attributes;
         if (!noneRefused(display, [&] { XGetWindowAttributes(display, box, &attributes); })) {
-            _exit(1);
+            return;  // gone: the copy's next drawing into it fails, and ends the copy
         }
         if (attributes.map_state == IsUnmapped && !windowManagerRedirects(display)) {
             noneRefused(display, [&] { XMapRaised(display, box); });

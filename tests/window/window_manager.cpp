@@ -7,7 +7,7 @@
 // STEP "map-request": at the request itself, doing nothing of it; "reparented": once the window
 // is in a frame of its own (unmapped); "mapped": once the window and its frame are mapped;
 // "holds": it does nothing of the request and lives on until it is killed (stopped first,
-// perhaps). It dies as a crash does, without a word to the server: its connection closes, and
+// perhaps), saying "asked again" at each further request to map that window. It dies as a crash does, without a word to the server: its connection closes, and
 // the server destroys its frame with the window in it (it keeps no save-set). "ready" on
 // standard output says it manages the display; "dying" that it reached the step. Exits with 2
 // when another client manages the display already, 3 without a display, 4 on a bad argument.
@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     XSync(display, False);
     if (refused) return 2;
     say("ready");
+    bool held = false;
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
@@ -86,8 +87,10 @@ int main(int argc, char** argv) {
             continue;
         }
         if (step == "holds") {
-            say("holding");
-            for (;;) pause();
+            // Lives on, serving the other windows; a request for the window again is news.
+            say(held ? "asked again" : "holding");
+            held = true;
+            continue;
         }
         if (step == "map-request") die(display);
         XWindowAttributes attributes;

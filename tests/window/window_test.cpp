@@ -788,9 +788,10 @@ protected:
                              std::vector<std::string>{"DISPLAY=" + server.name()});
         return says(*dyingManager, "ready");
     }
-    // Whether the process says that word (a line of its standard output) within patience.
-    static bool says(const ChildProcess& process, const std::string& word) {
-        const auto end = Clock::now() + patience;
+    // Whether the process says that word (a line of its standard output) within the timeout.
+    static bool says(const ChildProcess& process, const std::string& word,
+                     std::chrono::milliseconds timeout = patience) {
+        const auto end = Clock::now() + timeout;
         do {
             if (process.output().find(word + "\n") != std::string::npos) return true;
             std::this_thread::sleep_for(20ms);
@@ -798,6 +799,78 @@ protected:
         return false;
     }
     std::optional<ChildProcess> dyingManager;
+
+    // One row of the window manager's deaths: the game starts beside the tests' window manager,
+    // which dies at that step of mapping the window of that title, and the game goes on as the
+    // row expects.
+    enum class AfterTheWindowManager { TheWindowShows, TheWindowGoesWithItsFrame, TheServerGoes };
+    void whileTheWindowManagerDies(const std::string& title, const std::string& step,
+                                   AfterTheWindowManager then) {
+        if (server.name().empty()) {
+            server.start();
+            connect();
+        }
+        ASSERT_TRUE(startWindowManager(title.c_str(), step.c_str())) << dyingManager->errors();
+        start();
+        Window window = 0;  // the game window, under "Confirm Exit"
+        if (title != "Orvan Start") {
+            const Window dialog = findWindow("Orvan Start");
+            ASSERT_NE(dialog, 0u) << game->errors();
+            keyUntil(dialog, "Return", [&] { return gone("Orvan Start"); });
+        }
+        if (title == "Confirm Exit") {
+            window = findWindow("Orvan");
+            ASSERT_NE(window, 0u) << game->errors();
+            requestClose(window);
+        }
+        if (step == "holds") {
+            ASSERT_TRUE(says(*dyingManager, "holding")) << game->errors();
+            // The window is the window manager's to map while it lives: the game neither maps
+            // it past it nor asks again (which would undo its choice to keep it unmapped, an
+            // iconified window, say).
+            EXPECT_EQ(findWindow(title, 300ms), 0u) << "mapped past the window manager";
+            EXPECT_FALSE(says(*dyingManager, "asked again", 0ms));
+            if (then == AfterTheWindowManager::TheServerGoes) {
+                stopServer();
+                EXPECT_EQ(game->wait(patience), 1) << game->errors();
+                EXPECT_NE(game->errors().find("MGL Fatal Error!: The display was lost: the "
+                                              "connection to the X server broke\n"),
+                          std::string::npos)
+                    << game->errors();
+                expectACleanEnd();
+                return;
+            }
+            dyingManager->sendSignal(SIGSTOP);
+            std::this_thread::sleep_for(100ms);
+            dyingManager->sendSignal(SIGKILL);
+        }
+        EXPECT_NE(dyingManager->wait(patience), -1) << "the window manager did not die";
+        if (then == AfterTheWindowManager::TheWindowShows) {
+            const Window shown = findWindow(title);
+            ASSERT_NE(shown, 0u) << game->errors();
+            if (title == "Orvan Start") {
+                EXPECT_TRUE(shows(shown, startDialogPicture(), 640, 480)) << seen;
+                EXPECT_TRUE(keyUntil(shown, "Escape", [&] { return endsWith(0); }));
+            } else if (title == "Orvan") {
+                EXPECT_TRUE(leaveTheIntro(shown)) << seen;
+                EXPECT_TRUE(keyUntil(shown, "Escape", [&] { return endsWith(0); }));
+            } else {
+                EXPECT_TRUE(keyUntil(shown, "Return", [&] { return endsWith(0); }));
+            }
+        } else if (title == "Confirm Exit") {
+            // No: the game goes on, and asks again.
+            EXPECT_TRUE(gameProcessesWithin(1, patience)) << "the box's copy still runs";
+            EXPECT_EQ(game->wait(0ms), -1) << game->errors();
+            requestClose(window);
+            const Window confirm = findWindow("Confirm Exit");
+            ASSERT_NE(confirm, 0u) << game->errors();
+            EXPECT_TRUE(keyUntil(confirm, "Return", [&] { return endsWith(0); }));
+        } else {
+            EXPECT_TRUE(endsWith(0));
+        }
+        EXPECT_EQ(game->wait(0ms), 0) << game->errors();
+        expectACleanEnd();
+    }
 };
 
 TEST_F(GameWindow, StartDialogShowsItsBitmapEnterOpensTheGameEscEnds) {
@@ -1280,84 +1353,23 @@ TEST_F(GameWindow, NoMessageOfAnotherClientCrashesEndsOrLeaksTheGame) {
 // and the game window as a close, both with 0, and counts as No in "Confirm Exit". The X server
 // going while the request is held ends the game with 1 and says so.
 TEST_F(GameWindow, AWindowManagerThatDiesBeforeItMapsAWindowLeavesNoWaitWithoutEnd) {
-    enum class Then { Shows, GoesWithItsFrame, ServerGoes };
     const struct {
         const char* step;
-        Then then;
+        AfterTheWindowManager then;
     } steps[] = {
-        {"map-request", Then::Shows},
-        {"holds", Then::Shows},
-        {"reparented", Then::GoesWithItsFrame},
-        {"mapped", Then::GoesWithItsFrame},
-        {"holds", Then::ServerGoes},
+        {"map-request", AfterTheWindowManager::TheWindowShows},
+        {"holds", AfterTheWindowManager::TheWindowShows},
+        {"reparented", AfterTheWindowManager::TheWindowGoesWithItsFrame},
+        {"mapped", AfterTheWindowManager::TheWindowGoesWithItsFrame},
+        {"holds", AfterTheWindowManager::TheServerGoes},
     };
     game.reset();
-    for (const std::string title : {"Orvan Start", "Orvan", "Confirm Exit"}) {
+    for (const char* title : {"Orvan Start", "Orvan", "Confirm Exit"}) {
         for (const auto& step : steps) {
-            SCOPED_TRACE(title + ", " + step.step +
-                         (step.then == Then::ServerGoes ? ", the X server goes" : ""));
-            if (server.name().empty()) {
-                server.start();
-                connect();
-            }
-            ASSERT_TRUE(startWindowManager(title.c_str(), step.step)) << dyingManager->errors();
-            start();
-            Window window = 0;  // the game window, under "Confirm Exit"
-            if (title != "Orvan Start") {
-                const Window dialog = findWindow("Orvan Start");
-                ASSERT_NE(dialog, 0u) << game->errors();
-                keyUntil(dialog, "Return", [&] { return gone("Orvan Start"); });
-            }
-            if (title == "Confirm Exit") {
-                window = findWindow("Orvan");
-                ASSERT_NE(window, 0u) << game->errors();
-                requestClose(window);
-            }
-            if (std::string(step.step) == "holds") {
-                ASSERT_TRUE(says(*dyingManager, "holding")) << game->errors();
-                EXPECT_EQ(findWindow(title, 300ms), 0u) << "mapped past the window manager";
-                if (step.then == Then::ServerGoes) {
-                    stopServer();
-                    EXPECT_EQ(game->wait(patience), 1) << game->errors();
-                    EXPECT_NE(game->errors().find("MGL Fatal Error!: The display was lost: the "
-                                                  "connection to the X server broke\n"),
-                              std::string::npos)
-                        << game->errors();
-                    expectACleanEnd();
-                    dyingManager.reset();
-                    continue;
-                }
-                dyingManager->sendSignal(SIGSTOP);
-                std::this_thread::sleep_for(100ms);
-                dyingManager->sendSignal(SIGKILL);
-            }
-            EXPECT_NE(dyingManager->wait(patience), -1) << "the window manager did not die";
-            if (step.then == Then::Shows) {
-                const Window shown = findWindow(title);
-                ASSERT_NE(shown, 0u) << game->errors();
-                if (title == "Orvan Start") {
-                    EXPECT_TRUE(shows(shown, startDialogPicture(), 640, 480)) << seen;
-                    EXPECT_TRUE(keyUntil(shown, "Escape", [&] { return endsWith(0); }));
-                } else if (title == "Orvan") {
-                    EXPECT_TRUE(leaveTheIntro(shown)) << seen;
-                    EXPECT_TRUE(keyUntil(shown, "Escape", [&] { return endsWith(0); }));
-                } else {
-                    EXPECT_TRUE(keyUntil(shown, "Return", [&] { return endsWith(0); }));
-                }
-            } else if (title == "Confirm Exit") {
-                // No: the game goes on, and asks again.
-                EXPECT_TRUE(gameProcessesWithin(1, patience)) << "the box's copy still runs";
-                EXPECT_EQ(game->wait(0ms), -1) << game->errors();
-                requestClose(window);
-                const Window confirm = findWindow("Confirm Exit");
-                ASSERT_NE(confirm, 0u) << game->errors();
-                EXPECT_TRUE(keyUntil(confirm, "Return", [&] { return endsWith(0); }));
-            } else {
-                EXPECT_TRUE(endsWith(0));
-            }
-            EXPECT_EQ(game->wait(0ms), 0) << game->errors();
-            expectACleanEnd();
-            dyingManager.reset();
+            SCOPED_TRACE(std::string(title) + ", " + step.step +
+                         (step.then == AfterTheWindowManager::TheServerGoes ? ", the X server goes"
+                                                                            : ""));
+            whileTheWindowManagerDies(title, step.step, step.then);
             if (HasFailure()) return;
         }
     }
