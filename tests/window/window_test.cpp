@@ -811,9 +811,18 @@ protected:
             connect();
         }
         ASSERT_TRUE(startWindowManager(title.c_str(), step.c_str())) << dyingManager->errors();
-        start();
+        // The fatal message's box without a parent: the start dialog cannot be made.
+        const bool fatal = title == "MGL Fatal Error!";
+        if (fatal && !fs::exists(dir.path() / "orvan-failing-window")) {
+            fs::copy_file(ORVAN_FAILING_WINDOW, dir.path() / "orvan-failing-window");
+        }
+        if (fatal) {
+            start("orvan-failing-window", {"ORVAN_FAILING=window:1"});
+        } else {
+            start();
+        }
         Window window = 0;  // the game window, under "Confirm Exit"
-        if (title != "Orvan Start") {
+        if (title == "Orvan" || title == "Confirm Exit") {
             const Window dialog = findWindow("Orvan Start");
             ASSERT_NE(dialog, 0u) << game->errors();
             keyUntil(dialog, "Return", [&] { return gone("Orvan Start"); });
@@ -855,7 +864,7 @@ protected:
                 EXPECT_TRUE(leaveTheIntro(shown)) << seen;
                 EXPECT_TRUE(keyUntil(shown, "Escape", [&] { return endsWith(0); }));
             } else {
-                EXPECT_TRUE(keyUntil(shown, "Return", [&] { return endsWith(0); }));
+                EXPECT_TRUE(keyUntil(shown, "Return", [&] { return endsWith(fatal ? 1 : 0); }));
             }
         } else if (title == "Confirm Exit") {
             // No: the game goes on, and asks again.
@@ -866,9 +875,14 @@ protected:
             ASSERT_NE(confirm, 0u) << game->errors();
             EXPECT_TRUE(keyUntil(confirm, "Return", [&] { return endsWith(0); }));
         } else {
-            EXPECT_TRUE(endsWith(0));
+            EXPECT_TRUE(endsWith(fatal ? 1 : 0)) << game->errors();
         }
-        EXPECT_EQ(game->wait(0ms), 0) << game->errors();
+        EXPECT_EQ(game->wait(0ms), fatal ? 1 : 0) << game->errors();
+        if (fatal) {
+            EXPECT_NE(game->errors().find("MGL Fatal Error!: The window could not be opened\n"),
+                      std::string::npos)
+                << game->errors();
+        }
         expectACleanEnd();
     }
 };
@@ -1351,7 +1365,8 @@ TEST_F(GameWindow, NoMessageOfAnotherClientCrashesEndsOrLeaksTheGame) {
 // game's is without end: a window whose map request died with the window manager is mapped once
 // none is left, and the game goes on; one destroyed with the frame ends the dialog as a cancel
 // and the game window as a close, both with 0, and counts as No in "Confirm Exit". The X server
-// going while the request is held ends the game with 1 and says so.
+// going while the request is held ends the game with 1 and says so. The fatal message's box goes
+// the way of "Confirm Exit", and the game ends with 1.
 TEST_F(GameWindow, AWindowManagerThatDiesBeforeItMapsAWindowLeavesNoWaitWithoutEnd) {
     const struct {
         const char* step;
@@ -1372,6 +1387,14 @@ TEST_F(GameWindow, AWindowManagerThatDiesBeforeItMapsAWindowLeavesNoWaitWithoutE
             whileTheWindowManagerDies(title, step.step, step.then);
             if (HasFailure()) return;
         }
+    }
+    // The fatal message's box, which stands on no window of the game's: it is mapped again as
+    // well; gone with its frame, it leaves the message on standard error, and the game ends
+    // with 1.
+    for (const auto& step : {steps[0], steps[2]}) {
+        SCOPED_TRACE(std::string("MGL Fatal Error!, ") + step.step);
+        whileTheWindowManagerDies("MGL Fatal Error!", step.step, step.then);
+        if (HasFailure()) return;
     }
 }
 
