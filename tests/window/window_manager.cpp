@@ -6,11 +6,13 @@
 //
 // STEP "map-request": at the request itself, doing nothing of it; "reparented": once the window
 // is in a frame of its own (unmapped); "mapped": once the window and its frame are mapped;
-// "holds": it does nothing of the request and lives on until it is killed (stopped first,
-// perhaps), saying "asked again" at each further request to map that window. It dies as a crash does, without a word to the server: its connection closes, and
-// the server destroys its frame with the window in it (it keeps no save-set). "ready" on
-// standard output says it manages the display; "dying" that it reached the step. Exits with 2
-// when another client manages the display already, 3 without a display, 4 on a bad argument.
+// "holds": it does nothing of the request and lives on, serving the other windows, until it is
+// killed (stopped first, perhaps). It dies as a crash does, without a word to the server: its
+// connection closes, and the server destroys its frame with the window in it (it keeps no
+// save-set). On standard output, "ready" says it manages the display, "dying" that it reached
+// the step, "holding" that it holds the request, "asked again" that the window's client asked
+// once more to map the window it holds. Exits with 2 when another client manages the display
+// already, 3 without a display, 4 on a bad argument.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <unistd.h>

@@ -578,8 +578,8 @@ protected:
     // It stays connected, so that no other window can be given the id of a window of its that
     // has gone.
     Display* otherClient() {
-        if (!dragSource) dragSource.reset(XOpenDisplay(server.name().c_str()));
-        return dragSource.get();
+        if (!otherConnection) otherConnection.reset(XOpenDisplay(server.name().c_str()));
+        return otherConnection.get();
     }
     static void clientMessage(Display* from, Window to, const char* type,
                               std::initializer_list<long> data) {
@@ -610,7 +610,8 @@ protected:
     // A window of the other client's, carrying that XdndTypeList (format 8 or 32).
     Window dragSourceWith(const std::vector<long>& types, int format = 32) {
         Display* from = otherClient();
-        const Window source = XCreateSimpleWindow(from, DefaultRootWindow(from), 0, 0, 1, 1, 0, 0, 0);
+        const Window source =
+            XCreateSimpleWindow(from, DefaultRootWindow(from), 0, 0, 1, 1, 0, 0, 0);
         if (!types.empty()) {
             XChangeProperty(from, source, XInternAtom(from, "XdndTypeList", False), XA_ATOM,
                             format, PropModeReplace,
@@ -647,8 +648,8 @@ protected:
         dragEnters(from, dragSourceWith({unknownAtom, text}), to, 0, true);
     }
     void dragWithATypeListOfBytes(Window to) {
-        dragEnters(otherClient(), dragSourceWith({0x6867666564636261, 0x706f6e6d6c6b6a69}, 8), to, 0,
-                   true);
+        const std::vector<long> bytes = {0x6867666564636261, 0x706f6e6d6c6b6a69};  // "abc..."
+        dragEnters(otherClient(), dragSourceWith(bytes, 8), to, 0, true);
     }
     void dragFromAnIdInTheGamesRange(Window to) {
         Display* from = otherClient();
@@ -767,6 +768,7 @@ protected:
     // Sends the window each of the other client's messages: the game takes each in and runs on,
     // answering none of them.
     void sendOthersMessages(Window window, bool dialog) {
+        ASSERT_NE(otherClient(), nullptr);
         EXPECT_FALSE(hasProperty(window, "XdndAware")) << "the window offers to take drops";
         for (const OthersMessage& message : othersMessages) {
             SCOPED_TRACE(message.what);
@@ -776,7 +778,7 @@ protected:
             EXPECT_EQ(answersToTheOtherClient, 0) << "the game answered";
         }
     }
-    std::unique_ptr<Display, decltype(&XCloseDisplay)> dragSource{nullptr, XCloseDisplay};
+    std::unique_ptr<Display, decltype(&XCloseDisplay)> otherConnection{nullptr, XCloseDisplay};
 
     // The tests' window manager (window_manager.cpp), managing the display before the game
     // starts: it dies at that step of mapping the window of that title. False when it does not
