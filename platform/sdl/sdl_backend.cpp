@@ -54,11 +54,14 @@ void endIfDisplayLost() {
 
 // A window with a renderer and a streaming texture of its size. vsync where offered. The
 // window is shown only once its renderer exists: making the renderer may replace the window
-// with a new one, and a window shown before would appear, vanish and appear again.
+// with a new one, and a window shown before would appear, vanish and appear again. It is shown
+// without waiting for the map: a window manager that dies before it maps the window would
+// leave the wait without end (the loops keep it shown: x11KeepShown).
 bool create(Display& display, const char* title, int width, int height, Uint32 flags) {
     display.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                       height, (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN);
     if (display.window) {
+        x11FilterEvents(display.window);
         display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!display.renderer) display.renderer = SDL_CreateRenderer(display.window, -1, 0);
     }
@@ -75,7 +78,7 @@ bool create(Display& display, const char* title, int width, int height, Uint32 f
     display.width = width;
     display.height = height;
     x11Watch(display.window);
-    if (flags & SDL_WINDOW_SHOWN) SDL_ShowWindow(display.window);
+    if (flags & SDL_WINDOW_SHOWN) x11Show(display.window);
     return true;
 }
 
@@ -128,7 +131,9 @@ void showFatalBox(const char* title, const char* message) {
     if (x11ConnectionBroken()) return;  // no display to show it on: standard error has it
     SDL_Window* parent = gameWindowDestroyed ? nullptr : game.window;
     if (parent && fullScreen) SDL_SetWindowFullscreen(parent, 0);
+    x11ExpectMessageBox(title, parent);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, parent);
+    x11ExpectMessageBox(nullptr, nullptr);
 }
 
 // Installed before any global object is built, so that their fatal messages show a box too;
@@ -151,7 +156,10 @@ bool confirmQuit() {
     const SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, game.window, "Confirm Exit",
                                      "Are you sure you want to quit?", 2, buttons, nullptr};
     int pressed = 0;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    x11ExpectMessageBox(data.title, data.window);
+    const int shown = SDL_ShowMessageBox(&data, &pressed);
+    x11ExpectMessageBox(nullptr, nullptr);
+    if (shown != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return false;
     }
@@ -180,6 +188,9 @@ bool isAltEnter(const SDL_KeyboardEvent& key) {
 
 void handleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+            SDL_RaiseWindow(game.window);
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             frameworkActivate(0);
             break;
@@ -233,6 +244,11 @@ int backendInit(const char* /*title*/) {
     }
     videoStarted = true;
     installFatalBox();
+    // The game takes no drops: its windows offer none (no XdndAware), and SDL hands over no
+    // dropped names (which the game would have to free).
+    for (const Uint32 drop : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) {
+        SDL_EventState(drop, SDL_DISABLE);
+    }
     return 1;
 }
 
@@ -243,7 +259,6 @@ int backendRunStartDialog(StartDialog& dialog) {
         MGL_setResult(grNoWindow);
         return 0;
     }
-    SDL_RaiseWindow(window.window);
     std::vector<std::uint8_t> picture(start_dialog::WIDTH * start_dialog::HEIGHT);
     dialog.compose(picture.data());
     show(window, picture.data(), start_dialog::WIDTH, dialog.palette());
@@ -254,6 +269,7 @@ int backendRunStartDialog(StartDialog& dialog) {
             dialog.press(start_dialog::BUTTON_CANCEL);
             break;
         }
+        x11KeepShown(window.window);
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, 250)) {
             show(window, picture.data(), start_dialog::WIDTH, dialog.palette());
@@ -267,6 +283,8 @@ int backendRunStartDialog(StartDialog& dialog) {
             dialog.press(start_dialog::BUTTON_CANCEL);
         } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
             show(window, picture.data(), start_dialog::WIDTH, dialog.palette());
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SHOWN) {
+            SDL_RaiseWindow(window.window);
         }
     }
     destroy(window);
@@ -283,7 +301,6 @@ int backendOpenWindow(const char* title, int width, int height, int windowed) {
     fullScreen = false;
     gameWindowDestroyed = false;
     updateScaling(game);
-    SDL_RaiseWindow(game.window);
     setActiveWindowHandle(reinterpret_cast<HWND>(game.window));
     lastRetrace = Clock::now();
     if (!windowed) backendSetFullScreen(1);
@@ -318,6 +335,7 @@ void backendPumpEvents() {
         gameWindowDestroyed = true;
         frameworkWindowDestroyed();
     }
+    if (game.window && !gameWindowDestroyed) x11KeepShown(game.window);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

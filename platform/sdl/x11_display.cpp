@@ -6,13 +6,16 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/kit/mgl.h"
@@ -42,12 +45,20 @@ bool contains(const std::vector<Window>& windows, Window window) {
     return std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
+// The message box SDL is about to show from a copy of the process: its title, and the X
+// window of its parent (0: none). Empty while no box is being shown.
+std::string boxTitle;
+Window boxParent = 0;
+void watchTheBox();
+
 // SDL shows message boxes from a forked copy of the process. The copy must end with the game
 // (else a box would stay on screen after the game has gone) and must never run the game's
 // exit code: that would destroy the game's objects in a copy where its threads do not exist.
+// A copy that shows a box also watches it (watchTheBox).
 void inEveryForkedCopy() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != gamePid) _exit(1);  // the game ended before the line above
+    if (!boxTitle.empty()) watchTheBox();
 }
 
 // Whether the resource was made on this connection: the game's windows, what their renderer
@@ -75,9 +86,10 @@ bool namesAResource(int code) {
     }
 }
 
-// The check that runs on this display, if any, and whether a request of it was refused.
-Display* checking = nullptr;
-bool checkRefused = false;
+// The check that runs on this display, if any, and whether a request of it was refused. Per
+// thread: a copy showing a message box watches the box from a thread of its own.
+thread_local Display* checking = nullptr;
+thread_local bool checkRefused = false;
 
 // Called by Xlib in the middle of a request: nothing here may talk to the server.
 int onXError(Display* display, XErrorEvent* error) {
@@ -146,6 +158,48 @@ bool noneRefused(Display* display, Requests requests) {
     return !checkRefused;
 }
 
+// Whether a client (a window manager) redirects the root's children's map requests to itself:
+// without one, a map request is carried out at once.
+bool windowManagerRedirects(Display* display) {
+    XWindowAttributes root;
+    return XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// What SDL must not see of what other clients send (x11FilterEvents), dropped as Xlib takes it
+// off the connection. The game takes no drops, yet SDL answers a drag (to whichever window the
+// message names as its source), reads the source's type list and looks up the name of each
+// type, and hands the dropped names over to be freed; and it looks up the name of every
+// property of the root window that changes. An atom the server does not know has no name: SDL
+// compares the null it gets unchecked. A notification the server makes names an atom that
+// exists; one that another client sent may name any. So:
+// - no client message of the drag-and-drop protocol reaches SDL,
+// - nor any PropertyNotify that another client sent (rather than the server reporting a change).
+Display* filtered = nullptr;
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+WireToEvent convert[LASTEvent] = {};
+std::vector<Atom> dragAndDrop;  // the client messages of the drag-and-drop protocol
+
+bool keptFromSdl(const XEvent& event) {
+    switch (event.type) {
+        case ClientMessage:
+            return contains(dragAndDrop, event.xclient.message_type);
+        case PropertyNotify:
+            return event.xproperty.send_event;
+        default:
+            return false;
+    }
+}
+
+// Called by Xlib with the connection locked, as each event comes in: nothing here may talk to
+// the server. False keeps the event out of the queue.
+Bool convertUnlessKeptFromSdl(Display* display, XEvent* event, xEvent* wire) {
+    if (!convert[wire->u.u.type & 0x7f](display, event, wire)) return False;
+    return keptFromSdl(*event) ? False : True;
+}
+
+Bool isKeptFromSdl(Display*, XEvent* event, XPointer) { return keptFromSdl(*event) ? True : False; }
+
 // The window's display and X window; none when the window is not on X11.
 struct XWindow {
     Display* display = nullptr;
@@ -182,6 +236,76 @@ std::vector<unsigned long> property(Display* display, Window of, const char* nam
     return items;
 }
 
+// The window's WM_NAME as its client set it (UTF-8 or Latin-1, whichever it gave), empty when
+// it has none yet.
+std::string titleOf(Display* display, Window window) {
+    XTextProperty name;
+    if (!XGetWMName(display, window, &name) || !name.value) return "";
+    const std::string title(reinterpret_cast<const char*>(name.value),
+                            name.format == 8 ? name.nitems : 0);
+    XFree(name.value);
+    return title;
+}
+
+// In a copy showing a message box, on a thread and a connection of its own. SDL's copy maps the
+// box and waits for its events with no time limit, and the game waits for the copy. A window
+// manager that dies at the box's map request leaves it unmapped, for ever: the request died
+// with it. So the copy watches its box, the top-level window of that title (transient for the
+// parent, where there is one) made after the copy began, and maps it again whenever it is
+// unmapped with no window manager left to carry out the request. A box that has gone (with the
+// frame it was put into, say) is the copy's own affair: its drawing into it fails, and the copy
+// ends as when the box's client is killed ("Confirm Exit" counts as No). A broken connection
+// ends the copy through the handler as well.
+void watchBox(Display* display, std::string title, Window parent) {
+    using namespace std::chrono_literals;
+    const Window root = DefaultRootWindow(display);
+    std::vector<Window> candidates;
+    Window box = 0;
+    for (;; std::this_thread::sleep_for(20ms)) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == CreateNotify && event.xcreatewindow.parent == root &&
+                !event.xcreatewindow.override_redirect) {
+                candidates.push_back(event.xcreatewindow.window);
+            }
+        }
+        for (auto c = candidates.begin(); !box && c != candidates.end();) {
+            std::string name;
+            Window transientFor = 0;
+            const bool there = noneRefused(display, [&] {
+                name = titleOf(display, *c);
+                XGetTransientForHint(display, *c, &transientFor);
+            });
+            if (there && name == title && (!parent || transientFor == parent)) {
+                box = *c;
+            } else if (!there || (!name.empty() && name != title)) {
+                c = candidates.erase(c);  // gone, or another window
+            } else {
+                ++c;  // not named yet, or not yet transient for the parent
+            }
+        }
+        if (!box) continue;
+        XWindowAttributes attributes;
+        if (!noneRefused(display, [&] { XGetWindowAttributes(display, box, &attributes); })) {
+            return;  // gone: the copy's next drawing into it fails, and ends the copy
+        }
+        if (attributes.map_state == IsUnmapped && !windowManagerRedirects(display)) {
+            noneRefused(display, [&] { XMapRaised(display, box); });
+        }
+    }
+}
+
+// Runs in the copy before SDL's code there: the watch begins before the box is made, so that
+// its creation is seen.
+void watchTheBox() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;  // the copy finds no display either
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    std::thread(watchBox, display, boxTitle, boxParent).detach();
+}
+
 }  // namespace
 
 void x11TakeErrors() {
@@ -203,6 +327,52 @@ void x11Watch(SDL_Window* window) {
     if (XQueryExtension(x.display, "GLX", &opcode, &firstEvent, &firstError)) {
         glxErrors = firstError;
     }
+}
+
+void x11FilterEvents(SDL_Window* window) {
+    const XWindow x = x11Of(window);
+    if (!x.display || x.display == filtered) return;
+    filtered = x.display;
+    for (const char* name : {"XdndEnter", "XdndPosition", "XdndStatus", "XdndLeave", "XdndDrop",
+                             "XdndFinished"}) {
+        dragAndDrop.push_back(XInternAtom(x.display, name, False));
+    }
+    for (const int type : {ClientMessage, PropertyNotify}) {
+        convert[type] = XESetWireToEvent(x.display, type, convertUnlessKeptFromSdl);
+    }
+    // Any that came in before.
+    XEvent dropped;
+    while (XCheckIfEvent(x.display, &dropped, isKeptFromSdl, nullptr)) {
+    }
+}
+
+void x11Show(SDL_Window* window) {
+    const XWindow x = x11Of(window);
+    if (!x.display) {
+        SDL_ShowWindow(window);
+        return;
+    }
+    XMapRaised(x.display, x.window);
+    XFlush(x.display);
+}
+
+void x11KeepShown(SDL_Window* window) {
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) return;
+    const XWindow x = x11Of(window);
+    if (!x.display || contains(destroyed, x.window) || broken) return;
+    XWindowAttributes attributes;
+    // A window that has gone is refused here: that counts as its destruction.
+    if (!XGetWindowAttributes(x.display, x.window, &attributes) ||
+        attributes.map_state != IsUnmapped || windowManagerRedirects(x.display)) {
+        return;
+    }
+    XMapRaised(x.display, x.window);
+    XFlush(x.display);
+}
+
+void x11ExpectMessageBox(const char* title, SDL_Window* parent) {
+    boxTitle = title ? title : "";
+    boxParent = x11Of(parent).window;
 }
 
 void x11BeforeDestroy(SDL_Window* window) {

@@ -574,37 +574,319 @@ protected:
         }
     }
 
-    // What a drag-and-drop source sends as the drag enters a window and moves over it, from a
-    // source window that has gone (its client died in mid-drag): the window's reader asks the
-    // source for its list of types, and the X server refuses that. The source's client stays
-    // connected, so that no other window can be given the gone window's id.
-    void dragFromAGoneWindowOnto(Window window) {
-        if (!dragSource) {
-            dragSource.reset(XOpenDisplay(server.name().c_str()));
-            ASSERT_NE(dragSource, nullptr);
-        }
-        Display* source = dragSource.get();
-        const Window gone =
-            XCreateSimpleWindow(source, DefaultRootWindow(source), 0, 0, 1, 1, 0, 0, 0);
-        XDestroyWindow(source, gone);
-        const auto message = [&](const char* type, std::initializer_list<long> data) {
-            XEvent event = {};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = window;
-            event.xclient.message_type = XInternAtom(source, type, False);
-            event.xclient.format = 32;
-            int i = 0;
-            for (long item : data) event.xclient.data.l[i++] = item;
-            XSendEvent(source, window, False, NoEventMask, &event);
-        };
-        const long text = static_cast<long>(XInternAtom(source, "text/plain", False));
-        // Version 5; bit 0: more than three types, to be read from the source's XdndTypeList.
-        message("XdndEnter", {static_cast<long>(gone), (5L << 24) | 1, text, 0, 0});
-        message("XdndPosition", {static_cast<long>(gone), 0, (100L << 16) | 100, CurrentTime,
-                                 static_cast<long>(XInternAtom(source, "XdndActionCopy", False))});
-        XSync(source, False);
+    // Another client, which sends the game what follows: drag and drop, made-up notifications.
+    // It stays connected, so that no other window can be given the id of a window of its that
+    // has gone.
+    Display* otherClient() {
+        if (!otherConnection) otherConnection.reset(XOpenDisplay(server.name().c_str()));
+        return otherConnection.get();
     }
-    std::unique_ptr<Display, decltype(&XCloseDisplay)> dragSource{nullptr, XCloseDisplay};
+    static void clientMessage(Display* from, Window to, const char* type,
+                              std::initializer_list<long> data) {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = to;
+        event.xclient.message_type = XInternAtom(from, type, False);
+        event.xclient.format = 32;
+        int i = 0;
+        for (long item : data) event.xclient.data.l[i++] = item;
+        XSendEvent(from, to, False, NoEventMask, &event);
+    }
+    // An atom that no client has made: the server knows no name for it.
+    static constexpr long unknownAtom = 0x7ffffff0;
+
+    // What a drag-and-drop source sends as the drag enters a window: version 5, and the types
+    // it offers (the first three, or, with the flag for more, in its XdndTypeList).
+    static void dragEnters(Display* from, Window source, Window to, long type, bool more = false) {
+        clientMessage(from, to, "XdndEnter",
+                      {static_cast<long>(source), (5L << 24) | (more ? 1 : 0), type, 0, 0});
+    }
+    static void dragMoves(Display* from, Window source, Window to) {
+        clientMessage(from, to, "XdndPosition",
+                      {static_cast<long>(source), 0, (100L << 16) | 100, CurrentTime,
+                       static_cast<long>(XInternAtom(from, "XdndActionCopy", False))});
+    }
+
+    // A window of the other client's, carrying that XdndTypeList (format 8 or 32).
+    Window dragSourceWith(const std::vector<long>& types, int format = 32) {
+        Display* from = otherClient();
+        const Window source =
+            XCreateSimpleWindow(from, DefaultRootWindow(from), 0, 0, 1, 1, 0, 0, 0);
+        if (!types.empty()) {
+            XChangeProperty(from, source, XInternAtom(from, "XdndTypeList", False), XA_ATOM,
+                            format, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(types.data()),
+                            static_cast<int>(format == 32 ? types.size()
+                                                          : types.size() * sizeof(long)));
+        }
+        return source;
+    }
+
+    // What other clients may send a window of the game's: drag and drop, which the game takes
+    // no part in, with atoms the server does not know, a source that has gone or an id in the
+    // game's own range, a whole drag of three files, and a property notification made up on
+    // the root window.
+    struct OthersMessage {
+        const char* what;
+        void (GameWindow::*send)(Window);
+    };
+    void dragFromAGoneWindow(Window to) {
+        // The window's reader would ask the source for its list of types, and the X server
+        // refuse that.
+        Display* from = otherClient();
+        const Window gone = dragSourceWith({});
+        XDestroyWindow(from, gone);
+        dragEnters(from, gone, to, static_cast<long>(XInternAtom(from, "text/plain", False)), true);
+        dragMoves(from, gone, to);
+    }
+    void dragOfAnUnknownType(Window to) {
+        dragEnters(otherClient(), dragSourceWith({}), to, unknownAtom);
+    }
+    void dragWithAnUnknownTypeInItsList(Window to) {
+        Display* from = otherClient();
+        const long text = static_cast<long>(XInternAtom(from, "text/plain", False));
+        dragEnters(from, dragSourceWith({unknownAtom, text}), to, 0, true);
+    }
+    void dragWithATypeListOfBytes(Window to) {
+        const std::vector<long> bytes = {0x6867666564636261, 0x706f6e6d6c6b6a69};  // "abc..."
+        dragEnters(otherClient(), dragSourceWith(bytes, 8), to, 0, true);
+    }
+    void dragFromAnIdInTheGamesRange(Window to) {
+        Display* from = otherClient();
+        const Window source = dragSourceWith({});
+        dragEnters(from, source, to, static_cast<long>(XInternAtom(from, "text/uri-list", False)));
+        dragMoves(from, to + 1000, to);
+    }
+    void dragOfThreeFiles(Window to) {
+        Display* from = otherClient();
+        const Window source = dragSourceWith({});
+        XSetSelectionOwner(from, XInternAtom(from, "XdndSelection", False), source, CurrentTime);
+        dragEnters(from, source, to, static_cast<long>(XInternAtom(from, "text/uri-list", False)));
+        dragMoves(from, source, to);
+        clientMessage(from, to, "XdndDrop", {static_cast<long>(source), 0, CurrentTime, 0, 0});
+    }
+    void madeUpRootPropertyChange(Window) {
+        Display* from = otherClient();
+        XEvent event = {};
+        event.xproperty.type = PropertyNotify;
+        event.xproperty.window = DefaultRootWindow(from);
+        event.xproperty.atom = unknownAtom;
+        event.xproperty.state = PropertyNewValue;
+        XSendEvent(from, DefaultRootWindow(from), False, PropertyChangeMask, &event);
+    }
+    static constexpr OthersMessage othersMessages[] = {
+        {"a drag from a window that has gone", &GameWindow::dragFromAGoneWindow},
+        {"a drag of a type the server does not know", &GameWindow::dragOfAnUnknownType},
+        {"a drag whose type list holds a type the server does not know",
+         &GameWindow::dragWithAnUnknownTypeInItsList},
+        {"a drag whose type list holds bytes", &GameWindow::dragWithATypeListOfBytes},
+        {"a drag from an id in the game's range", &GameWindow::dragFromAnIdInTheGamesRange},
+        {"a drag of three files", &GameWindow::dragOfThreeFiles},
+        {"a made-up change of a root property the server does not know",
+         &GameWindow::madeUpRootPropertyChange},
+    };
+
+    // The other client's part while the game takes its messages in: it counts what the game
+    // answers (an answer to a drag, a request for the dropped data), and it answers a request
+    // for the data with three file names.
+    void serveTheOtherClient() {
+        Display* from = otherClient();
+        while (XPending(from)) {
+            XEvent event;
+            XNextEvent(from, &event);
+            if (event.type == ClientMessage) ++answersToTheOtherClient;
+            if (event.type != SelectionRequest) continue;
+            ++answersToTheOtherClient;
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            const std::string files = "file:///tmp/a\r\nfile:///tmp/bb\r\nfile:///tmp/ccc\r\n";
+            XChangeProperty(from, request.requestor, request.property, request.target, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(files.data()),
+                            static_cast<int>(files.size()));
+            XEvent notify = {};
+            notify.xselection.type = SelectionNotify;
+            notify.xselection.requestor = request.requestor;
+            notify.xselection.selection = request.selection;
+            notify.xselection.target = request.target;
+            notify.xselection.property = request.property;
+            notify.xselection.time = request.time;
+            XSendEvent(from, request.requestor, False, NoEventMask, &notify);
+            XFlush(from);
+        }
+    }
+    int answersToTheOtherClient = 0;
+
+    // Whether the game answers a window manager's ping sent to its window after everything the
+    // other client sent: what the game was sent first, it has taken in then, and it still runs.
+    // The other client is served meanwhile.
+    bool answersAPing(Window window) {
+        XSync(otherClient(), False);
+        const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+        const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+        const long stamp = ++pings;
+        clientMessage(display, window, "WM_PROTOCOLS",
+                      {static_cast<long>(ping), stamp, static_cast<long>(window), 0, 0});
+        XSync(display, False);
+        const auto end = Clock::now() + patience;
+        do {
+            serveTheOtherClient();
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type == ClientMessage && event.xclient.message_type == protocols &&
+                    static_cast<Atom>(event.xclient.data.l[0]) == ping &&
+                    event.xclient.data.l[1] == stamp) {
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(10ms);
+        } while (Clock::now() < end && game->wait(0ms) == -1);
+        return false;
+    }
+    long pings = 0;
+
+    // Whether the game takes in what the other client sent and plays on: by the answer to a
+    // first ping it has taken the messages in; by the second, what it asked in return (of the X
+    // server, of the other client) has been answered and read; a third is answered only once
+    // the game has gone a step on, at which an error among those answers would have ended it.
+    // The world takes a step a frame; the start dialog, waiting for its events (pings are none
+    // of them), takes one at least every quarter of a second, to redraw.
+    bool takesInAndPlaysOn(Window window, bool dialog) {
+        if (!answersAPing(window) || !answersAPing(window)) return false;
+        if (dialog) std::this_thread::sleep_for(300ms);
+        return answersAPing(window);
+    }
+
+    bool hasProperty(Window window, const char* name) {
+        int count = 0;
+        Atom* names = XListProperties(display, window, &count);
+        const Atom wanted = XInternAtom(display, name, False);
+        const bool found = names && std::find(names, names + count, wanted) != names + count;
+        if (names) XFree(names);
+        return found;
+    }
+
+    // Sends the window each of the other client's messages: the game takes each in and runs on,
+    // answering none of them.
+    void sendOthersMessages(Window window, bool dialog) {
+        ASSERT_NE(otherClient(), nullptr);
+        EXPECT_FALSE(hasProperty(window, "XdndAware")) << "the window offers to take drops";
+        for (const OthersMessage& message : othersMessages) {
+            SCOPED_TRACE(message.what);
+            answersToTheOtherClient = 0;
+            (this->*message.send)(window);
+            ASSERT_TRUE(takesInAndPlaysOn(window, dialog)) << game->errors();
+            EXPECT_EQ(answersToTheOtherClient, 0) << "the game answered";
+        }
+    }
+    std::unique_ptr<Display, decltype(&XCloseDisplay)> otherConnection{nullptr, XCloseDisplay};
+
+    // The tests' window manager (window_manager.cpp), managing the display before the game
+    // starts: it dies at that step of mapping the window of that title. False when it does not
+    // say it manages the display.
+    bool startWindowManager(const char* title, const char* step) {
+        const fs::path folder = dir.path() / "window-manager";
+        fs::create_directory(folder);
+        dyingManager.emplace(std::vector<std::string>{STAND_IN_WINDOW_MANAGER, title, step}, folder,
+                             std::vector<std::string>{"DISPLAY=" + server.name()});
+        return says(*dyingManager, "ready");
+    }
+    // Whether the process says that word (a line of its standard output) within the timeout.
+    static bool says(const ChildProcess& process, const std::string& word,
+                     std::chrono::milliseconds timeout = patience) {
+        const auto end = Clock::now() + timeout;
+        do {
+            if (process.output().find(word + "\n") != std::string::npos) return true;
+            std::this_thread::sleep_for(20ms);
+        } while (Clock::now() < end);
+        return false;
+    }
+    std::optional<ChildProcess> dyingManager;
+
+    // One row of the window manager's deaths: the game starts beside the tests' window manager,
+    // which dies at that step of mapping the window of that title, and the game goes on as the
+    // row expects.
+    enum class AfterTheWindowManager { TheWindowShows, TheWindowGoesWithItsFrame, TheServerGoes };
+    void whileTheWindowManagerDies(const std::string& title, const std::string& step,
+                                   AfterTheWindowManager then) {
+        if (server.name().empty()) {
+            server.start();
+            connect();
+        }
+        ASSERT_TRUE(startWindowManager(title.c_str(), step.c_str())) << dyingManager->errors();
+        // The fatal message's box without a parent: the start dialog cannot be made.
+        const bool fatal = title == "MGL Fatal Error!";
+        if (fatal && !fs::exists(dir.path() / "orvan-failing-window")) {
+            fs::copy_file(ORVAN_FAILING_WINDOW, dir.path() / "orvan-failing-window");
+        }
+        if (fatal) {
+            start("orvan-failing-window", {"ORVAN_FAILING=window:1"});
+        } else {
+            start();
+        }
+        Window window = 0;  // the game window, under "Confirm Exit"
+        if (title == "Orvan" || title == "Confirm Exit") {
+            const Window dialog = findWindow("Orvan Start");
+            ASSERT_NE(dialog, 0u) << game->errors();
+            keyUntil(dialog, "Return", [&] { return gone("Orvan Start"); });
+        }
+        if (title == "Confirm Exit") {
+            window = findWindow("Orvan");
+            ASSERT_NE(window, 0u) << game->errors();
+            requestClose(window);
+        }
+        if (step == "holds") {
+            ASSERT_TRUE(says(*dyingManager, "holding")) << game->errors();
+            // The window is the window manager's to map while it lives: the game neither maps
+            // it past it nor asks again (which would undo its choice to keep it unmapped, an
+            // iconified window, say).
+            EXPECT_EQ(findWindow(title, 300ms), 0u) << "mapped past the window manager";
+            EXPECT_FALSE(says(*dyingManager, "asked again", 0ms));
+            if (then == AfterTheWindowManager::TheServerGoes) {
+                stopServer();
+                EXPECT_EQ(game->wait(patience), 1) << game->errors();
+                EXPECT_NE(game->errors().find("MGL Fatal Error!: The display was lost: the "
+                                              "connection to the X server broke\n"),
+                          std::string::npos)
+                    << game->errors();
+                expectACleanEnd();
+                return;
+            }
+            dyingManager->sendSignal(SIGSTOP);
+            std::this_thread::sleep_for(100ms);
+            dyingManager->sendSignal(SIGKILL);
+        }
+        EXPECT_NE(dyingManager->wait(patience), -1) << "the window manager did not die";
+        if (then == AfterTheWindowManager::TheWindowShows) {
+            const Window shown = findWindow(title);
+            ASSERT_NE(shown, 0u) << game->errors();
+            if (title == "Orvan Start") {
+                EXPECT_TRUE(shows(shown, startDialogPicture(), 640, 480)) << seen;
+                EXPECT_TRUE(keyUntil(shown, "Escape", [&] { return endsWith(0); }));
+            } else if (title == "Orvan") {
+                EXPECT_TRUE(leaveTheIntro(shown)) << seen;
+                EXPECT_TRUE(keyUntil(shown, "Escape", [&] { return endsWith(0); }));
+            } else {
+                EXPECT_TRUE(keyUntil(shown, "Return", [&] { return endsWith(fatal ? 1 : 0); }));
+            }
+        } else if (title == "Confirm Exit") {
+            // No: the game goes on, and asks again.
+            EXPECT_TRUE(gameProcessesWithin(1, patience)) << "the box's copy still runs";
+            EXPECT_EQ(game->wait(0ms), -1) << game->errors();
+            requestClose(window);
+            const Window confirm = findWindow("Confirm Exit");
+            ASSERT_NE(confirm, 0u) << game->errors();
+            EXPECT_TRUE(keyUntil(confirm, "Return", [&] { return endsWith(0); }));
+        } else {
+            EXPECT_TRUE(endsWith(fatal ? 1 : 0)) << game->errors();
+        }
+        EXPECT_EQ(game->wait(0ms), fatal ? 1 : 0) << game->errors();
+        if (fatal) {
+            EXPECT_NE(game->errors().find("MGL Fatal Error!: The window could not be opened\n"),
+                      std::string::npos)
+                << game->errors();
+        }
+        expectACleanEnd();
+    }
 };
 
 TEST_F(GameWindow, StartDialogShowsItsBitmapEnterOpensTheGameEscEnds) {
@@ -1049,18 +1331,26 @@ TEST_F(GameWindow, AGameWindowThatGoesWhileConfirmExitIsOpenStillEnds) {
     }
 }
 
-// A drag whose source has gone makes the X server refuse what the game's window asks of that
-// source: another client's affair, which changes nothing, in the start dialog and in the world.
-TEST_F(GameWindow, ADragFromAWindowThatHasGoneChangesNothing) {
+// The game takes no drops: its windows offer none, and drag and drop and the notifications
+// other clients make up (atoms the server does not know, a source that has gone or an id in the
+// game's own range, a whole drag of files) neither crash it, end it nor leak; it answers none of
+// them and plays on, in the start dialog and in the world.
+TEST_F(GameWindow, NoMessageOfAnotherClientCrashesEndsOrLeaksTheGame) {
     const Window dialog = findWindow("Orvan Start");
     ASSERT_NE(dialog, 0u) << game->errors();
     ASSERT_TRUE(shows(dialog, startDialogPicture(), 640, 480)) << "the dialog shows " << seen;
-    dragFromAGoneWindowOnto(dialog);
+    {
+        SCOPED_TRACE("the start dialog");
+        sendOthersMessages(dialog, true);
+    }
     // The dialog goes on: Enter opens the game window.
     const Window window = openGameWindow();
     ASSERT_NE(window, 0u) << game->errors();
     ASSERT_TRUE(leaveTheIntro(window)) << seen << game->errors();
-    dragFromAGoneWindowOnto(window);
+    {
+        SCOPED_TRACE("the world");
+        sendOthersMessages(window, false);
+    }
     // The world goes on: F1 shows the key help, F1 leaves it.
     EXPECT_TRUE(toggle(window, "F1", [&] { return onPaper(grab(window, 640, 480)); }))
         << "awaited the key help, saw " << describe(grab(window, 640, 480)) << game->errors();
@@ -1069,6 +1359,45 @@ TEST_F(GameWindow, ADragFromAWindowThatHasGoneChangesNothing) {
     EXPECT_TRUE(keyUntil(window, "Escape", [&] { return endsWith(0); })) << game->errors();
     EXPECT_EQ(game->errors().find("MGL Fatal Error!"), std::string::npos) << game->errors();
     expectACleanEnd();
+}
+
+// A window manager dies while a window of the game's waits for it to be mapped (the start
+// dialog, the game window, "Confirm Exit"): at the map request, once the window is in its frame,
+// once both are mapped, or stopped and then killed while it holds the request. No wait of the
+// game's is without end: a window whose map request died with the window manager is mapped once
+// none is left, and the game goes on; one destroyed with the frame ends the dialog as a cancel
+// and the game window as a close, both with 0, and counts as No in "Confirm Exit". The X server
+// going while the request is held ends the game with 1 and says so. The fatal message's box goes
+// the way of "Confirm Exit", and the game ends with 1.
+TEST_F(GameWindow, AWindowManagerThatDiesBeforeItMapsAWindowLeavesNoWaitWithoutEnd) {
+    const struct {
+        const char* step;
+        AfterTheWindowManager then;
+    } steps[] = {
+        {"map-request", AfterTheWindowManager::TheWindowShows},
+        {"holds", AfterTheWindowManager::TheWindowShows},
+        {"reparented", AfterTheWindowManager::TheWindowGoesWithItsFrame},
+        {"mapped", AfterTheWindowManager::TheWindowGoesWithItsFrame},
+        {"holds", AfterTheWindowManager::TheServerGoes},
+    };
+    game.reset();
+    for (const char* title : {"Orvan Start", "Orvan", "Confirm Exit"}) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(title) + ", " + step.step +
+                         (step.then == AfterTheWindowManager::TheServerGoes ? ", the X server goes"
+                                                                            : ""));
+            whileTheWindowManagerDies(title, step.step, step.then);
+            if (HasFailure()) return;
+        }
+    }
+    // The fatal message's box, which stands on no window of the game's: it is mapped again as
+    // well; gone with its frame, it leaves the message on standard error, and the game ends
+    // with 1.
+    for (const auto& step : {steps[0], steps[2]}) {
+        SCOPED_TRACE(std::string("MGL Fatal Error!, ") + step.step);
+        whileTheWindowManagerDies("MGL Fatal Error!", step.step, step.then);
+        if (HasFailure()) return;
+    }
 }
 
 // The X server refusing a request of the game's that is not about one of its windows ends the
