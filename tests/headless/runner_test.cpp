@@ -10,9 +10,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "tests/headless/game_run.h"
+#include "tests/support/own_devices.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -178,6 +180,8 @@ TEST_F(Runner, OptionsAtTheEndsOfTheirRangesAreTaken) {
 
 TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
     std::filesystem::create_directory(dir.path() / "scripts");
+    const std::string CAPTURE_INTO_FULL = "2 capture full\n3 end\n";
+    const std::string noFullDevice = makeDevice(dir.path() / "full", FULL_DEVICE);
     struct Case {
         std::string script;
         std::vector<std::string> options;
@@ -233,8 +237,9 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
          "run.txt", ">&-"},
         {"2 capture missing/a.png\n3 end\n", {},
          "headless: cannot write missing/a.png: No such file or directory"},
-        {"2 capture /dev/full\n3 end\n", {},
-         "headless: cannot write /dev/full: No space left on device"},
+        // A full device of the test's own: were captures to replace what they write into,
+        // they would replace this node, never the machine's /dev/full.
+        {CAPTURE_INTO_FULL, {}, "headless: cannot write full: No space left on device"},
         {"08x end\n", {}, "headless: script line 1: iteration '08x' is not a decimal number"},
         {"2 press space\0x\n"s, {}, "headless: script line 1: unknown key 'space\\x00x'\n"},
         {"2 press " + std::string(10 << 20, 'y') + "\n", {},
@@ -264,6 +269,10 @@ TEST_F(Runner, BadScriptsAndOptionsEndWithOneAndSayWhy) {
         {"dialog start\n", {}, "headless: the script ends at iteration 0 and the game is still running"},
     };
     for (const Case& c : cases) {
+        if (c.script == CAPTURE_INTO_FULL && !noFullDevice.empty()) {
+            std::cout << "row skipped: " << noFullDevice << "\n";
+            continue;
+        }
         const GameRun result = run(c.script, c.options, c.scriptArgument, {.input = c.input});
         EXPECT_EQ(result.exitCode, 1) << c.message;
         EXPECT_NE(result.errors.find(c.message), std::string::npos)
