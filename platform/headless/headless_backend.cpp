@@ -213,9 +213,16 @@ struct ScriptName {
 // Names that stand for a device or a pipe are written into as they are and never clash.
 void refuseOutputsThatAreOneFile(const ScriptName& script, const std::string& logPath,
                                  const Script& parsedScript) {
-    const std::string log = "the log " + shownPath(logPath);
-    if (!logPath.empty() && sameFile(logPath, script.path))
-        fail(log + " and " + script.shown + " are one file");
+    // Each file an output may not be, with what names it: the script, the log, earlier captures.
+    std::map<SameFileKey, std::string> taken;
+    if (const std::optional<SameFileKey> key = sameFileKey(script.path)) taken.emplace(*key, script.shown);
+    if (!logPath.empty()) {
+        const std::string log = "the log " + shownPath(logPath);
+        if (const std::optional<SameFileKey> key = sameFileKey(logPath)) {
+            const auto [earlier, isNew] = taken.emplace(*key, log);
+            if (!isNew) fail(log + " and " + earlier->second + " are one file");
+        }
+    }
     // In the order of the lines, so that a later line is the one refused.
     std::vector<const ScriptAction*> captures;
     for (const ScriptAction& action : parsedScript.actions) {
@@ -223,19 +230,15 @@ void refuseOutputsThatAreOneFile(const ScriptName& script, const std::string& lo
     }
     std::sort(captures.begin(), captures.end(),
               [](const ScriptAction* a, const ScriptAction* b) { return a->line < b->line; });
-    std::map<SameFileKey, const ScriptAction*> captured;  // a file → the capture that names it
     for (const ScriptAction* capture : captures) {
-        const ScriptAction& action = *capture;
-        const std::string where = "script line " + std::to_string(action.line) +
-                                  ": the capture " + shownPath(action.file) + " and ";
-        if (sameFile(action.file, script.path)) fail(where + script.shown + " are one file");
-        if (!logPath.empty() && sameFile(action.file, logPath)) fail(where + log + " are one file");
-        const std::optional<SameFileKey> key = sameFileKey(action.file);
+        const std::optional<SameFileKey> key = sameFileKey(capture->file);
         if (!key) continue;
-        const auto [earlier, isNew] = captured.emplace(*key, &action);
+        const std::string line = std::to_string(capture->line);
+        const auto [earlier, isNew] =
+            taken.emplace(*key, "the capture " + shownPath(capture->file) + " of line " + line);
         if (!isNew) {
-            fail(where + "the capture " + shownPath(earlier->second->file) + " of line " +
-                 std::to_string(earlier->second->line) + " are one file");
+            fail("script line " + line + ": the capture " + shownPath(capture->file) + " and " +
+                 earlier->second + " are one file");
         }
     }
 }

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/kit/link_target.h"
+
 namespace descriptor_name_detail {
 
 // The number written in decimal without a leading zero (as /proc names descriptors), or -1.
@@ -79,12 +81,7 @@ inline DescriptorName descriptorNamed(const std::string& path) {
 inline bool leadsToOwnDescriptor(std::string path) {
     for (int hop = 0; hop <= 40; ++hop) {
         if (descriptorNamed(path).own) return true;
-        char target[4096];
-        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-        if (length <= 0 || length == static_cast<ssize_t>(sizeof target)) return false;
-        const std::string next(target, static_cast<std::size_t>(length));
-        const std::size_t slash = path.rfind('/');
-        path = next[0] == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+        if (!linkTarget(path, path)) return false;
     }
     return false;
 }

@@ -14,77 +14,55 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <optional>
 #include <string>
 #include <tuple>
 
 #include "platform/kit/descriptor_name.h"
+#include "platform/kit/link_target.h"
+
+// What a name stands for, as a value that sorts: the file's device and inode, with an empty
+// name; or for a name still to be made, its folder's device and inode and the name's last part.
+// Two names stand for one file when both have a key and the keys are equal.
+using SameFileKey = std::tuple<dev_t, ino_t, std::string>;
 
 namespace same_file_detail {
 
-// The name that path's links end at, when they end at a name that is still free: the link's
-// target read relative to the link's folder, as the system reads it. Empty when no link leads
-// anywhere new (a loop, a name that cannot be read).
+// The name that path's links end at, when they end at a name that is still free. Empty when no
+// link leads anywhere new (a loop, a name that cannot be read).
 inline std::string freeNameBehindLinks(std::string path) {
     for (int hop = 0; hop < 40; ++hop) {
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
-        if (length < 0) return errno == ENOENT || errno == EINVAL ? path : std::string();
-        const std::string next(target, static_cast<std::size_t>(length));
-        const std::size_t slash = path.rfind('/');
-        path = next[0] == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+        if (!linkTarget(path, path)) return errno == ENOENT || errno == EINVAL ? path : std::string();
     }
     return std::string();
 }
 
-struct Identity {
-    bool known = false;  // false: nothing a write could replace or make (a device, no such folder)
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::string name;    // the last part of a file still to be made; empty for one that exists
-};
+}  // namespace same_file_detail
 
-inline Identity identityOf(const std::string& path) {
-    Identity identity;
+// The key of path; none for what a write would neither replace nor make (a device, a pipe, a
+// folder, a closed descriptor's name, a name in a folder that is not there).
+inline std::optional<SameFileKey> sameFileKey(const std::string& path) {
     struct stat file;
     if (::stat(path.c_str(), &file) == 0) {
-        identity.known = S_ISREG(file.st_mode);
-        identity.device = file.st_dev;
-        identity.inode = file.st_ino;
-        return identity;
+        if (!S_ISREG(file.st_mode)) return std::nullopt;
+        return SameFileKey(file.st_dev, file.st_ino, std::string());
     }
-    const std::string free = freeNameBehindLinks(path);
+    const std::string free = same_file_detail::freeNameBehindLinks(path);
     // A closed descriptor's name (/dev/stdout with standard output closed) can never be made.
-    if (free.empty() || descriptorNamed(free).named) return identity;
+    if (free.empty() || descriptorNamed(free).named) return std::nullopt;
     const std::size_t slash = free.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : free.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? free : free.substr(slash + 1);
     struct stat parent;
     if (name.empty() || name == "." || name == ".." || ::stat(folder.c_str(), &parent) != 0)
-        return identity;
-    identity.known = true;
-    identity.device = parent.st_dev;
-    identity.inode = parent.st_ino;
-    identity.name = std::move(name);
-    return identity;
+        return std::nullopt;
+    return SameFileKey(parent.st_dev, parent.st_ino, std::move(name));
 }
 
-}  // namespace same_file_detail
-
-// True when a and b name one regular file, or one name yet to be made in one folder.
+// True when a and b name one regular file, or one name yet to be made in one folder. A program
+// that checks many names against each other (the headless runner's captures) sorts their keys
+// rather than try every pair.
 inline bool sameFile(const std::string& a, const std::string& b) {
-    const same_file_detail::Identity x = same_file_detail::identityOf(a);
-    const same_file_detail::Identity y = same_file_detail::identityOf(b);
-    return x.known && y.known && x.device == y.device && x.inode == y.inode && x.name == y.name;
-}
-
-// What sameFile compares, as a value that sorts: two names stand for one file when both have a
-// key and the keys are equal. For a program that checks many names against each other (the
-// headless runner's captures), where trying every pair would take the square of their number.
-using SameFileKey = std::tuple<dev_t, ino_t, std::string>;
-inline std::optional<SameFileKey> sameFileKey(const std::string& path) {
-    same_file_detail::Identity identity = same_file_detail::identityOf(path);
-    if (!identity.known) return std::nullopt;
-    return SameFileKey(identity.device, identity.inode, std::move(identity.name));
+    const std::optional<SameFileKey> x = sameFileKey(a);
+    return x && x == sameFileKey(b);
 }

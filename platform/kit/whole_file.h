@@ -41,12 +41,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/kit/descriptor_name.h"
+#include "platform/kit/link_target.h"
 
 // open(2) that never waits for the other end of a named pipe: opened for writing, one with no
 // reader fails at once with ENXIO; opened for reading, one with no writer reads as empty. Once
@@ -380,16 +380,7 @@ inline bool writeWholeFile(const std::string& path, const void* bytes, std::size
         }
         if (S_ISREG(status.st_mode)) return writeReplacing(name, &status, bytes, size);
         if (!S_ISLNK(status.st_mode)) return writeStraight(name, bytes, size);
-        char link[PATH_MAX];
-        const ssize_t length = ::readlink(name.c_str(), link, sizeof link);
-        if (length < 0) return false;
-        if (length == 0 || length == static_cast<ssize_t>(sizeof link)) {
-            errno = length == 0 ? ENOENT : ENAMETOOLONG;
-            return false;
-        }
-        const std::string next(link, static_cast<std::size_t>(length));
-        const std::size_t slash = name.rfind('/');
-        name = next[0] == '/' || slash == std::string::npos ? next : name.substr(0, slash + 1) + next;
+        if (!linkTarget(name, name)) return false;
     }
     errno = ELOOP;
     return false;

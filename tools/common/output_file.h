@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,11 +67,15 @@ inline void refuseOneFileTwice(const toolargs::Arguments& arguments,
 // of them one file: "PROGRAM: NAME and NAME in OUTDIR 'DIR' are one file".
 inline void refuseOneFileTwiceIn(const toolargs::Arguments& arguments, const std::string& dir,
                                  const std::vector<std::string>& names) {
-    for (std::size_t i = 0; i < names.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (sameFile(dir + "/" + names[j], dir + "/" + names[i]))
-                arguments.fail(names[j] + " and " + names[i] + " in OUTDIR " + toolargs::quoted(dir) +
-                               " are one file");
+    std::map<SameFileKey, const std::string*> named;  // a file → the first name that is it
+    for (const std::string& name : names) {
+        const std::optional<SameFileKey> key = sameFileKey(dir + "/" + name);
+        if (!key) continue;
+        const auto [earlier, isNew] = named.emplace(*key, &name);
+        if (!isNew)
+            arguments.fail(*earlier->second + " and " + name + " in OUTDIR " + toolargs::quoted(dir) +
+                           " are one file");
+    }
 }
 
 }  // namespace toolfiles
